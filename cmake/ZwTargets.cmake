@@ -1,0 +1,37 @@
+# Every layer is one static library made of the sources in its folder, so a
+# new file needs no edit of a build file.
+function(zw_layer name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(compiled)
+    add_library(zw_${name} STATIC ${sources})
+    target_include_directories(zw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(zw_${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(zw_${name} INTERFACE)
+    target_include_directories(zw_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(zw_${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# Every tst_*.cpp in a test folder is its own test program, linked against
+# the layer it tests. Unit tests carry the label "unit" and also run in the
+# sanitizer build.
+function(zw_layer_tests layer)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(src IN LISTS tests)
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE zw_${layer} ${ARG_DEPS} Qt6::Test)
+    target_compile_definitions(${name} PRIVATE
+      ZW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0")
+  endforeach()
+endfunction()

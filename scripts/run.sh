@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Zechwert and starts it. Arguments go to the program ("ns" skips the
+# splash screen).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh build -DBUILD_TESTING=OFF -DZW_BUILD_BENCH=OFF
+echo "==> Starting build/src/app/zechwert"
+exec build/src/app/zechwert "$@"

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+// The per-mille model: a person, the grams of alcohol per half-hour slot and
+// the curve computed from them. No widgets: the diagram control holds one,
+// and tests and the command-line tool use it directly.
+
+enum class TSex : std::uint8_t { Men = 0, Woman = 1 };
+
+struct TPerson {
+    TSex Sex = TSex::Men;
+    std::uint8_t Weight = 80;
+};
+
+// Per-mille text form: two decimals, decimal comma, half away from zero,
+// never "-0,00".
+QString formatPerMille(long double value);
+// Reads that form back (a comma as decimal separator).
+long double parsePerMille(const QString &text);
+
+class PerMilleModel {
+public:
+    static constexpr int SlotCount = 97;   // slots 0..96
+    static constexpr int EntryCount = 99;  // entries 97 and 98 catch late rises
+
+    PerMilleModel();
+
+    TPerson &Person() { return m_person; }
+    const TPerson &Person() const { return m_person; }
+
+    bool HasData() const { return m_hasData; }
+    float SlotGrams(int slot) const { return m_slotGrams.at(slot); }
+    const QStringList &CurveTexts() const { return m_curveTexts; }
+    const QStringList &TimeLabels() const { return m_timeLabels; }
+
+    std::uint8_t MaxAtMinutes() const { return m_maxAtMinutes; }
+    // Returns true when the value changed; 30 and 60 only, anything else shows
+    // the error box and keeps the value.
+    bool SetMaxAtMinutes(std::uint8_t minutes);
+
+    std::uint8_t TimeStart() const { return m_timeStart; }
+    // Above 23 stored as 23; rebuilds the time labels. True on a change.
+    bool SetTimeStart(std::uint8_t hour);
+
+    float LimitAt() const { return m_limitAt; }
+    // Accepted only strictly between 0 and 3. True on a change.
+    bool SetLimitAt(float limit);
+
+    void AddDrink(std::uint8_t slot, float litres, float strength);
+    void ClearSlot(std::uint8_t slot);
+    // Empties the model; the curve goes back to 99 x "0,00".
+    void ClearAll();
+    // Recomputes CurveTexts from the grams; does nothing without data.
+    void ComputeCurve();
+    // The 97 visible texts, slots 0..96.
+    QStringList PerMilleTexts() const;
+    void BuildTimeLabels();
+
+private:
+    void addPeakAfter30(int slot, long double perMille);
+    void addPeakAfter60(int slot, long double perMille);
+    void eliminateFrom(int firstSlot);
+
+    TPerson m_person;
+    std::array<float, EntryCount> m_slotGrams{};
+    QStringList m_curveTexts;
+    QStringList m_timeLabels;
+    bool m_hasData = false;
+    std::uint8_t m_maxAtMinutes = 60;
+    std::uint8_t m_timeStart = 12;
+    float m_limitAt = 0.8f;
+};

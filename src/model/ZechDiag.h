@@ -1,0 +1,121 @@
+#pragma once
+
+#include "model/PerMille.h"
+#include "platform/Colors.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+enum class TFrame { None, Raised, Lowered };
+
+// Everything the drawing needs besides the model. Passed in, so the same
+// drawing serves the control, the clipboard, the printout and the tool.
+struct DiagramLook {
+    bool Grid = true;
+    bool LimitLine = false;
+    TFrame Frame = TFrame::None;
+    platform::TColor BackColor = platform::clBtnFace;
+    platform::TColor ScalaBackColor = platform::clWhite;
+    platform::TColor GridColor = platform::clSilver;
+    platform::TColor ScalaColor = platform::clBlack;
+    platform::TColor LineColor = platform::clRed;
+    platform::TColor LimitLineColor = platform::clBlue;
+    platform::TColor FontColor = platform::clBlack;
+    QFont Font; // "Arial" 8 pt unless set
+};
+
+// Draws the whole diagram of the model into the image (its size is the
+// diagram's size); computes the curve first when the model holds data.
+void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look);
+
+// Snaps a requested size to the pixel grid of the diagram.
+QSize snapDiagramSize(QSize requested);
+
+// The 97 hover regions of a diagram of that size: left/top inclusive,
+// right/bottom exclusive, as QRect(x, y, w, h).
+std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed);
+
+// The diagram control: the model plus its drawing, hover read-out and size
+// snapping.
+class TZechDiag : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TZechDiag(QWidget *parent = nullptr);
+
+    // Model
+    PerMilleModel &Model() { return m_model; }
+    TPerson &Person() { return m_model.Person(); }
+    bool HasData() const { return m_model.HasData(); }
+    void AddDrink(std::uint8_t slot, float litres, float strength);
+    void ClearSlot(std::uint8_t slot);
+    void ClearAll();
+    void Recalculate();
+    const QStringList &PerMilleTexts();
+    const QStringList &TimeLabels() const { return m_model.TimeLabels(); }
+
+    // Published properties; setters act only on a change.
+    std::uint8_t MaxAtMinutes() const { return m_model.MaxAtMinutes(); }
+    void SetMaxAtMinutes(std::uint8_t minutes);
+    std::uint8_t TimeStart() const { return m_model.TimeStart(); }
+    void SetTimeStart(std::uint8_t hour);
+    float LimitAt() const { return m_model.LimitAt(); }
+    void SetLimitAt(float limit);
+    bool Grid() const { return m_look.Grid; }
+    void SetGrid(bool on);
+    bool LimitLine() const { return m_look.LimitLine; }
+    void SetLimitLine(bool on);
+    TFrame Frame() const { return m_look.Frame; }
+    void SetFrame(TFrame frame);
+    platform::TColor BackColor() const { return m_look.BackColor; }
+    void SetBackColor(platform::TColor color);
+    platform::TColor ScalaBackColor() const { return m_look.ScalaBackColor; }
+    void SetScalaBackColor(platform::TColor color);
+    platform::TColor GridColor() const { return m_look.GridColor; }
+    void SetGridColor(platform::TColor color);
+    platform::TColor ScalaColor() const { return m_look.ScalaColor; }
+    void SetScalaColor(platform::TColor color);
+    platform::TColor LineColor() const { return m_look.LineColor; }
+    void SetLineColor(platform::TColor color);
+    platform::TColor LimitLineColor() const { return m_look.LimitLineColor; }
+    void SetLimitLineColor(platform::TColor color);
+    platform::TColor FontColor() const { return m_look.FontColor; }
+    void SetFontColor(platform::TColor color); // repaints the control
+    void SetDiagFont(const QFont &font);       // the next Redraw uses it
+    Qt::CursorShape DiagCursor() const { return m_diagCursor; }
+    void SetDiagCursor(Qt::CursorShape shape) { m_diagCursor = shape; }
+    const DiagramLook &Look() const { return m_look; }
+
+    // Drawing
+    void Redraw();
+    void PaintToCanvas(QImage &target);
+    void SetBounds(int left, int top, int width, int height);
+    const QImage &Surface() const { return m_surface; }
+    const QString &HoverText() const { return m_hoverText; }
+
+    static int RoundToInt(float value);
+
+Q_SIGNALS:
+    // Raised after HoverText follows the mouse.
+    void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
+
+private:
+    PerMilleModel m_model;
+    DiagramLook m_look;
+    Qt::CursorShape m_diagCursor = Qt::CrossCursor;
+    QImage m_surface;
+    QImage *m_paintTarget = nullptr;
+    bool m_paintToTarget = false;
+    std::array<QRect, PerMilleModel::SlotCount> m_slotRegions{};
+    QString m_hoverText;
+    QStringList m_perMilleTexts;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QChar>
+#include <QLocale>
+
+namespace platform {
+
+// The user's number settings. Tests fix them so separators never vary by
+// machine.
+QLocale userLocale();
+void setUserLocale(const QLocale &locale);
+QChar decimalSeparator();
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// The settings kept from one run to the next. Field names are the names of
+// the stored values.
+struct AppSettings {
+    std::int32_t MainTop = 0;
+    std::int32_t MainLeft = 0;
+    std::int32_t MainHeight = 215;
+    std::int32_t DiagTop = 0;
+    std::int32_t DiagLeft = 0;
+    std::int32_t DiagHfrm = 270;
+    std::int32_t DiagBfrm = 442;
+    std::int32_t DiagHdiag = 170;
+    std::int32_t DiagBdiag = 434;
+    platform::TColor clGrid = 12632256;
+    platform::TColor clLine = 16711680;
+    platform::TColor clBack = 16777215;
+    platform::TColor clZech = 255;
+    platform::TColor clFont = -2147483640;
+    platform::TColor clFontBack = 16777215;
+    platform::TColor clScala = -2147483640;
+    std::uint8_t DiagTime = 12;
+    bool DiagGrid = true;
+    bool DiagLine = true;
+    QString DiagLineAt = QStringLiteral("0,8");
+    std::uint8_t DiagSex = 0;
+    std::uint8_t DiagKg = 80;
+};
+
+struct DrinkDefinition {
+    QString Name; // empty marks a free row
+    float Strength = 0.0f;
+};
+
+constexpr int DrinkTableRows = 20;
+constexpr int DrinkNameMaxLength = 255;
+
+// Used rows are always rows 0..n-1, without gaps.
+using DrinkTable = std::array<DrinkDefinition, DrinkTableRows>;
+
+void ClearDrinkTable(DrinkTable &table);
+void PutDefaultDrinks(DrinkTable &table);
+int UsedDrinkRows(const DrinkTable &table);

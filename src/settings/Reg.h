@@ -1,0 +1,15 @@
+#pragma once
+
+#include "settings/Global.h"
+
+namespace platform {
+class RegistryStore;
+}
+
+// Moves AppSettings and the DrinkTable to and from the user's store under the
+// key \Software\Norwin\Zechwert. Both throw platform::UserError with the
+// German message when something fails; LoadSettings still reads every value
+// it can before it throws.
+void LoadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks);
+void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
+                  const DrinkTable &drinks);
