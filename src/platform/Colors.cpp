@@ -45,7 +45,10 @@ QColor systemQColor(int index)
 
 } // namespace
 
-bool isSystemColor(TColor color) { return color < 0; }
+bool isSystemColor(TColor color)
+{
+    return color < 0;
+}
 
 QColor toQColor(TColor color)
 {

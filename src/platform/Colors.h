@@ -9,7 +9,10 @@ namespace platform {
 // written as INT32_MIN + index.
 using TColor = std::int32_t;
 
-constexpr TColor systemColor(int index) { return INT32_MIN + index; }
+constexpr TColor systemColor(int index)
+{
+    return INT32_MIN + index;
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;

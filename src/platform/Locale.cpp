@@ -7,9 +7,15 @@ namespace {
 std::optional<QLocale> overriddenLocale;
 }
 
-QLocale userLocale() { return overriddenLocale.value_or(QLocale::system()); }
+QLocale userLocale()
+{
+    return overriddenLocale.value_or(QLocale::system());
+}
 
-void setUserLocale(const QLocale &locale) { overriddenLocale = locale; }
+void setUserLocale(const QLocale &locale)
+{
+    overriddenLocale = locale;
+}
 
 QChar decimalSeparator()
 {

@@ -29,12 +29,11 @@ public:
         // Without a widget application (the command-line tool) a box cannot
         // open; the text still reaches the user.
         if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(message.caption),
-                         qPrintable(message.text));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(message.caption), qPrintable(message.text));
             return;
         }
-        QMessageBox box(toQtIcon(message.icon), message.caption, message.text,
-                        QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(toQtIcon(message.icon), message.caption, message.text, QMessageBox::Ok,
+                        QApplication::activeWindow());
         box.exec();
     }
 };

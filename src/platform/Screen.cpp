@@ -39,6 +39,9 @@ int bottomPanelHeight()
     return screen->geometry().bottom() - screen->availableGeometry().bottom();
 }
 
-void setScreenWidthForTesting(int width) { widthOverride = width; }
+void setScreenWidthForTesting(int width)
+{
+    widthOverride = width;
+}
 
 } // namespace platform

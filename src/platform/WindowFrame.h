@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace platform {
+
+// Window geometry as the user sees and the settings store it: the outer
+// frame, window manager decoration included. The decoration is known only
+// once the window is mapped, so a size set before that is applied again then.
+QRect outerGeometry(const QWidget *window);
+void setOuterGeometry(QWidget *window, const QRect &frame);
+void setOuterSize(QWidget *window, const QSize &frame);
+void setOuterPosition(QWidget *window, const QPoint &topLeft);
+
+} // namespace platform
