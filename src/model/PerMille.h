@@ -16,16 +16,18 @@ struct TPerson {
     std::uint8_t Weight = 80;
 };
 
-// Per-mille text form: two decimals, decimal comma, half away from zero,
-// never "-0,00".
+// Per-mille text form: two decimals, decimal comma, half away from zero
+// (decided on the value rounded to 18 significant digits), never "-0,00".
+// Values that are not finite give "INF", "-INF" or "NAN".
 QString formatPerMille(long double value);
-// Reads that form back (a comma as decimal separator).
+// Reads that form back (a comma as decimal separator); a text that is no
+// number throws platform::UserError.
 long double parsePerMille(const QString &text);
 
 class PerMilleModel {
 public:
-    static constexpr int SlotCount = 97;   // slots 0..96
-    static constexpr int EntryCount = 99;  // entries 97 and 98 catch late rises
+    static constexpr int SlotCount = 97;  // slots 0..96
+    static constexpr int EntryCount = 99; // entries 97 and 98 catch late rises
 
     PerMilleModel();
 
@@ -54,17 +56,14 @@ public:
     void ClearSlot(std::uint8_t slot);
     // Empties the model; the curve goes back to 99 x "0,00".
     void ClearAll();
-    // Recomputes CurveTexts from the grams; does nothing without data.
+    // Recomputes CurveTexts from the grams; does nothing without data. A
+    // weight of 0 is computed as 1 kg, so the divisor is never zero.
     void ComputeCurve();
     // The 97 visible texts, slots 0..96.
     QStringList PerMilleTexts() const;
     void BuildTimeLabels();
 
 private:
-    void addPeakAfter30(int slot, long double perMille);
-    void addPeakAfter60(int slot, long double perMille);
-    void eliminateFrom(int firstSlot);
-
     TPerson m_person;
     std::array<float, EntryCount> m_slotGrams{};
     QStringList m_curveTexts;

@@ -12,6 +12,10 @@
 
 enum class TFrame { None, Raised, Lowered };
 
+// "Arial" 8 points, given as 11 pixels so the layout does not depend on the
+// screen's resolution.
+QFont defaultDiagramFont();
+
 // Everything the drawing needs besides the model. Passed in, so the same
 // drawing serves the control, the clipboard, the printout and the tool.
 struct DiagramLook {
@@ -25,7 +29,7 @@ struct DiagramLook {
     platform::TColor LineColor = platform::clRed;
     platform::TColor LimitLineColor = platform::clBlue;
     platform::TColor FontColor = platform::clBlack;
-    QFont Font; // "Arial" 8 pt unless set
+    QFont Font = defaultDiagramFont();
 };
 
 // Draws the whole diagram of the model into the image (its size is the
@@ -105,16 +109,20 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
 
 private:
+    QSize diagramSize() const;
+    // Draws the diagram into a fresh image and rebuilds the hover regions.
+    QImage drawBitmap();
+    void updateHover(QPoint position);
+
     PerMilleModel m_model;
     DiagramLook m_look;
     Qt::CursorShape m_diagCursor = Qt::CrossCursor;
     QImage m_surface;
-    QImage *m_paintTarget = nullptr;
-    bool m_paintToTarget = false;
     std::array<QRect, PerMilleModel::SlotCount> m_slotRegions{};
     QString m_hoverText;
     QStringList m_perMilleTexts;

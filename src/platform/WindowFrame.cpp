@@ -68,8 +68,13 @@ private:
 
 DecorationWatcher *watcherOf(QWidget *window)
 {
-    auto *watcher = window->findChild<DecorationWatcher *>(QString(), Qt::FindDirectChildrenOnly);
-    return watcher != nullptr ? watcher : new DecorationWatcher(window);
+    // The watcher has no meta object of its own, so findChild would take any
+    // child for it.
+    for (QObject *child : window->children()) {
+        if (auto *watcher = dynamic_cast<DecorationWatcher *>(child))
+            return watcher;
+    }
+    return new DecorationWatcher(window);
 }
 
 } // namespace

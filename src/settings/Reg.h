@@ -9,7 +9,8 @@ class RegistryStore;
 // Moves AppSettings and the DrinkTable to and from the user's store under the
 // key \Software\Norwin\Zechwert. Both throw platform::UserError with the
 // German message when something fails; LoadSettings still reads every value
-// it can before it throws.
+// it can before it throws. LoadSettings writes the key at once when it is
+// missing, except on a read-only store, which it never changes.
 void LoadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks);
 void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
                   const DrinkTable &drinks);

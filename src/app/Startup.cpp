@@ -1,0 +1,123 @@
+#include "app/Startup.h"
+
+#include "app/splash.h"
+#include "platform/Application.h"
+#include "platform/InstanceLock.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QWindow>
+#include <chrono>
+#include <thread>
+
+namespace startup {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto SleepStep = 10ms;
+constexpr auto ExposePollStep = 5ms;
+constexpr int ExposeTimeoutMs = 1000;
+
+bool isExposed(const QWidget &window)
+{
+    const QWindow *handle = window.windowHandle();
+    return handle != nullptr && handle->isExposed();
+}
+
+// Shows the window and puts its pixels on the screen before returning.
+void paintAtOnce(QWidget &window)
+{
+    window.show();
+    // The window system maps and exposes the window in its own time; only
+    // after that does painting reach the screen.
+    const QDeadlineTimer deadline(ExposeTimeoutMs);
+    while (!isExposed(window) && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!isExposed(window))
+            std::this_thread::sleep_for(ExposePollStep);
+    }
+    window.repaint();
+    QGuiApplication::sync();
+}
+
+QString lockProblemText(const platform::InstanceLock &lock)
+{
+    QString text = QStringLiteral("Die Sperre gegen einen zweiten Start von Zechwert ließ sich "
+                                  "nicht wie vorgesehen einrichten:\n") +
+                   lock.problem();
+    if (lock.state() == platform::InstanceLock::State::Held) {
+        text += QStringLiteral("\nZechwert verwendet stattdessen „%1“.").arg(lock.lockFile());
+    } else {
+        text += QStringLiteral("\nZechwert läuft ohne diese Sperre; ein zweiter Start wird "
+                               "nicht verhindert.");
+    }
+    return text;
+}
+
+} // namespace
+
+QString singleInstanceName(const QString &programFile)
+{
+    const QString fileName = QFileInfo(programFile).fileName();
+    const QString base = fileName.left(fileName.indexOf(u'.'));
+    return QStringLiteral("PREVINST: ") + base.left(1) + base.mid(1).toLower();
+}
+
+QString programFile(const char *argv0)
+{
+    const QString running = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return running.isEmpty() ? QFile::decodeName(argv0) : running;
+}
+
+void initialiseApplication(QApplication &app, const platform::InstanceLock &lock)
+{
+    app.setApplicationDisplayName(QString::fromLatin1(platform::ApplicationTitle));
+    if (!lock.problem().isEmpty()) {
+        platform::showMessage(lockProblemText(lock),
+                              QString::fromLatin1(platform::ApplicationTitle),
+                              platform::MessageIcon::Warning);
+    }
+}
+
+bool splashWanted(const QStringList &argumentsAfterProgram)
+{
+    return argumentsAfterProgram.isEmpty() || argumentsAfterProgram.front() != QLatin1String("ns");
+}
+
+std::uint32_t tickCount()
+{
+    const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(sinceStart).count());
+}
+
+bool splashTimeOver(std::uint32_t start, std::uint32_t now)
+{
+    return static_cast<std::uint32_t>(now - start) > SplashMilliseconds;
+}
+
+SplashClock systemClock()
+{
+    return {tickCount, [] { std::this_thread::sleep_for(SleepStep); }};
+}
+
+void waitForSplashTime(std::uint32_t start, const SplashClock &clock)
+{
+    while (!splashTimeOver(start, clock.ticks()))
+        clock.sleepStep();
+}
+
+void showSplashScreen(const SplashClock &clock)
+{
+    auto *splash = new TfrmSplash; // frees itself when closed
+    const std::uint32_t start = clock.ticks();
+    paintAtOnce(*splash);
+    waitForSplashTime(start, clock);
+    splash->close();
+}
+
+} // namespace startup

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class QApplication;
+
+namespace platform {
+class InstanceLock;
+}
+
+// The steps of the program's start that main() runs in order.
+namespace startup {
+
+inline constexpr auto HelpFileName = "Zechwert.hlp";
+inline constexpr std::uint32_t SplashMilliseconds = 2500;
+
+// "PREVINST: " and the program file's name without folder and without
+// everything from its first dot on; the first character as it is, the rest
+// in lower case.
+QString singleInstanceName(const QString &programFile);
+// The running program's file, argv[0] when the system does not tell.
+QString programFile(const char *argv0);
+
+// Sets the title "Zechwert"; tells the user when the single-instance lock
+// had to do without its usual folder or without a lock at all.
+void initialiseApplication(QApplication &app, const platform::InstanceLock &lock);
+
+// The splash screen shows unless the first argument is exactly "ns".
+bool splashWanted(const QStringList &argumentsAfterProgram);
+
+// A millisecond tick that wraps around like a 32-bit counter.
+std::uint32_t tickCount();
+// Whether more than SplashMilliseconds have passed since start; the
+// subtraction wraps, so a counter overflow does not lengthen the wait.
+bool splashTimeOver(std::uint32_t start, std::uint32_t now);
+
+struct SplashClock {
+    std::function<std::uint32_t()> ticks;
+    std::function<void()> sleepStep;
+};
+// tickCount and a sleep of a few milliseconds.
+SplashClock systemClock();
+
+// Sleeps in small steps, handling no events, until the splash time is over.
+void waitForSplashTime(std::uint32_t start, const SplashClock &clock);
+
+// Creates the splash screen, shows and paints it at once, waits the splash
+// time, then closes it; it is freed when the event loop runs.
+void showSplashScreen(const SplashClock &clock = systemClock());
+
+} // namespace startup

@@ -1,0 +1,81 @@
+#include "app/StringGrid.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+StringGrid::StringGrid(int colCount, int rowCount, QWidget *parent)
+    : QTableWidget(std::max(rowCount - 1, 0), colCount, parent)
+{
+    for (int col = 0; col < colCount; ++col)
+        setHorizontalHeaderItem(col, new QTableWidgetItem());
+    verticalHeader()->hide();
+    setShowGrid(false);
+    setWordWrap(false);
+    // Texts are cut at the cell edge, as in a plain string grid.
+    setTextElideMode(Qt::ElideNone);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    QHeaderView *header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+QString StringGrid::Cell(int col, int row) const
+{
+    const QTableWidgetItem *item = row == 0 ? horizontalHeaderItem(col) : this->item(row - 1, col);
+    return item != nullptr ? item->text() : QString();
+}
+
+void StringGrid::SetCell(int col, int row, const QString &text)
+{
+    if (row == 0) {
+        horizontalHeaderItem(col)->setText(text);
+        return;
+    }
+    dataItem(col, row)->setText(text);
+}
+
+QTableWidgetItem *StringGrid::dataItem(int col, int row)
+{
+    QTableWidgetItem *existing = item(row - 1, col);
+    if (existing != nullptr)
+        return existing;
+    auto *created = new QTableWidgetItem();
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    if (selectionMode() != QAbstractItemView::NoSelection)
+        flags |= Qt::ItemIsSelectable;
+    created->setFlags(flags);
+    setItem(row - 1, col, created);
+    return created;
+}
+
+void StringGrid::SetRowCount(int rows)
+{
+    setRowCount(std::max(rows - 1, 0));
+}
+
+void StringGrid::SetRowHeight(int height)
+{
+    verticalHeader()->setDefaultSectionSize(height);
+    horizontalHeader()->setFixedHeight(height);
+}
+
+StringGrid::CellPos StringGrid::MouseCoord(const QPoint &pos) const
+{
+    const QHeaderView *header = horizontalHeader();
+    if (header->isVisible() && header->geometry().contains(pos)) {
+        const int col = header->logicalIndexAt(pos.x() - header->x());
+        return {col, col < 0 ? -1 : 0};
+    }
+    if (!viewport()->geometry().contains(pos))
+        return {};
+    const QPoint inView = pos - viewport()->pos();
+    const int tableRow = rowAt(inView.y());
+    return {columnAt(inView.x()), tableRow < 0 ? -1 : tableRow + 1};
+}

@@ -1,0 +1,576 @@
+#include "app/Unit1.h"
+
+#include "app/StringGrid.h"
+#include "diagram/Unit2.h"
+#include "model/ZechDiag.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/WindowFrame.h"
+#include "settings/Getraenk.h"
+#include "settings/Reg.h"
+#include "widgets/Glyphs.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString twoBlanks = QStringLiteral("  ");
+const QString threeBlanks = QStringLiteral("   ");
+
+constexpr int slotCount = PerMilleModel::SlotCount;
+constexpr int rowHeight = 15;
+constexpr int designColWidth = 53;
+constexpr int buttonTop = 7;
+constexpr int inputTop = 44;
+constexpr int inputHeight = 21;
+
+// The weight field and its arrows in one control: the text is read-only, the
+// arrows and the cursor keys step within the range.
+class WeightSpinBox final : public QSpinBox {
+public:
+    explicit WeightSpinBox(QWidget *parent) : QSpinBox(parent)
+    {
+        setRange(40, 200);
+        setValue(80);
+        setWrapping(false);
+        setGroupSeparatorShown(false);
+        lineEdit()->setReadOnly(true);
+    }
+    QLineEdit *editor() const { return lineEdit(); }
+};
+
+QFont formFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial")});
+    font.setPixelSize(11);
+    return font;
+}
+
+QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geometry)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setToolTip(hint);
+    combo->setMaxVisibleItems(10);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(AppSettings &settings, DrinkTable &drinks, platform::RegistryStore &store,
+                   QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_drinks(drinks), m_store(store)
+{
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::SetDiagWindow(TfrmDiag *diag)
+{
+    m_diag = diag;
+}
+
+TfrmDiag &TfrmMain::diagWindow() const
+{
+    Q_ASSERT(m_diag != nullptr);
+    return *m_diag;
+}
+
+void TfrmMain::FormCreate()
+{
+    setWindowTitle(QString::fromLatin1(platform::ApplicationTitle));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(formFont());
+    createMenus();
+    createClientArea();
+    connectHandlers();
+
+    loadSettings();
+    UpDateAuswahl();
+    platform::setOuterGeometry(
+        this, QRect(m_settings.MainLeft, m_settings.MainTop, FixedWidth, m_settings.MainHeight));
+    // Installed after the geometry watcher, so the limits follow a new
+    // decoration before the wanted outer size is applied again.
+    installEventFilter(this);
+    applySizeLimits();
+    applySettings();
+    setHeaders();
+    gGetraenk->setColumnWidth(1, 245);
+    gGetraenk->setColumnWidth(2, 58);
+    parkSelections();
+}
+
+void TfrmMain::loadSettings()
+{
+    ClearDrinkTable(m_drinks);
+    try {
+        LoadSettings(m_store, m_settings, m_drinks);
+    } catch (const std::exception &error) {
+        // The window is still created, with what could be read.
+        platform::showErrorBox(platform::errorText(error));
+    }
+}
+
+void TfrmMain::applySettings()
+{
+    const QSignalBlocker personBlocker(cbPerson);
+    const QSignalBlocker weightBlocker(UpDKg);
+    cbPerson->setCurrentIndex(m_settings.DiagSex <= 1 ? m_settings.DiagSex : -1);
+    UpDKg->setValue(m_settings.DiagKg);
+}
+
+void TfrmMain::createMenus()
+{
+    QMenu *program = menuBar()->addMenu(QStringLiteral("&Programm"));
+    mDefinitionen = program->addAction(QStringLiteral("&Getränkedefinitionen..."));
+    program->addSeparator();
+    mEnde = program->addAction(QStringLiteral("&Ende"));
+
+    QMenu *calculation = menuBar()->addMenu(QStringLiteral("&Berechnung"));
+    mAusfuehren = calculation->addAction(QStringLiteral("&Ausführen"));
+    mLoeschen = calculation->addAction(QStringLiteral("&Löschen"));
+    mDrucken = calculation->addAction(QStringLiteral("&Drucken"));
+
+    QMenu *about = menuBar()->addMenu(QStringLiteral("&?"));
+    mHilfe = about->addAction(QStringLiteral("&Hilfe"));
+    about->addSeparator();
+    mInfo = about->addAction(QStringLiteral("In&fo"));
+
+    PopupMenu = new QMenu(this);
+    EintragLoeschen = PopupMenu->addAction(QStringLiteral("Einträge für diese Uhrzeit löschen"));
+}
+
+// Every control is created below its final parent: a header view that is
+// only moved there later keeps the default font.
+void TfrmMain::createClientArea()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    auto *bevel1 = new QFrame(client);
+    bevel1->setFrameShape(QFrame::HLine);
+    bevel1->setFrameShadow(QFrame::Sunken);
+    Panel2 = new QFrame(client);
+    createPanel2();
+    Panel1 = new QFrame(client);
+    createPanel1();
+
+    auto *column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(bevel1);
+    column->addWidget(Panel2);
+    column->addWidget(Panel1, 1);
+}
+
+void TfrmMain::createPanel2()
+{
+    Panel2->setFixedHeight(72);
+    const auto speedButton = [this](widgets::Glyph glyph, const QString &hint, int x) {
+        auto *button = new QToolButton(Panel2);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setIcon(widgets::glyphIcon(glyph));
+        button->setIconSize(QSize(16, 16));
+        button->setToolTip(hint);
+        button->setGeometry(x, buttonTop, 25, 25);
+        return button;
+    };
+    sbEnde = speedButton(widgets::Glyph::Exit, QStringLiteral("Programmende"), 8);
+    sbGetraenk = speedButton(widgets::Glyph::Drinks, QStringLiteral("Getränkedefinitionen"), 42);
+    sbDruck = speedButton(widgets::Glyph::Print,
+                          QStringLiteral("Diagramm und Getränkeliste drucken"), 68);
+    sbClear = speedButton(widgets::Glyph::Clear, QStringLiteral("Berechnungen löschen"), 94);
+    sbHelp = speedButton(widgets::Glyph::Help, QStringLiteral("Hilfe"), 128);
+    sbInfo = speedButton(widgets::Glyph::Info, QStringLiteral("Info"), 154);
+
+    sbCalc = speedButton(widgets::Glyph::Calculate, QStringLiteral("Berechnung ausführen"), 0);
+    sbCalc->setGeometry(412, buttonTop, 72, 58);
+    sbCalc->setIconSize(QSize(32, 32));
+    sbCalc->setFont(QFont(QStringLiteral("Arial")));
+
+    createInputRow();
+}
+
+void TfrmMain::createInputRow()
+{
+    cbPerson = dropDownList(Panel2, QStringLiteral("Geschlecht"), {8, inputTop, 62, inputHeight});
+    cbPerson->addItems({QStringLiteral("Mann"), QStringLiteral("Frau")});
+
+    auto *weight = new WeightSpinBox(Panel2);
+    weight->setGeometry(74, inputTop, 50, inputHeight);
+    weight->setFocusPolicy(Qt::NoFocus);
+    weight->setToolTip(QStringLiteral("Gewicht in Kg"));
+    UpDKg = weight;
+    edKG = weight->editor();
+    edKG->setToolTip(QStringLiteral("Gewicht in Kg"));
+
+    cbGetraenk = dropDownList(Panel2, QStringLiteral("Getränk"), {128, inputTop, 138, inputHeight});
+    cbLiter = dropDownList(Panel2, QStringLiteral("Liter"), {270, inputTop, 58, inputHeight});
+    cbLiter->addItems({QStringLiteral("0,02"), QStringLiteral("0,04"), QStringLiteral("0,1"),
+                       QStringLiteral("0,15"), QStringLiteral("0,2"), QStringLiteral("0,25"),
+                       QStringLiteral("0,3"), QStringLiteral("0,33"), QStringLiteral("0,4"),
+                       QStringLiteral("0,5")});
+    cbZeit = dropDownList(Panel2, QStringLiteral("Uhrzeit Trinkbeginn"),
+                          {332, inputTop, 66, inputHeight});
+}
+
+void TfrmMain::createPanel1()
+{
+    Panel1->setFocusPolicy(Qt::ClickFocus);
+
+    gGetraenk = new StringGrid(4, 2, Panel1);
+    gGetraenk->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gGetraenk->setSelectionMode(QAbstractItemView::SingleSelection);
+    gGetraenk->setFocusPolicy(Qt::ClickFocus);
+    gGetraenk->setFixedWidth(360);
+
+    gZechwert = new StringGrid(3, 99, Panel1);
+    // No cell of the per-mille table can be selected.
+    gZechwert->setSelectionMode(QAbstractItemView::NoSelection);
+    gZechwert->setFocusPolicy(Qt::NoFocus);
+    gZechwert->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gZechwert->setFixedWidth(125);
+
+    for (StringGrid *grid : {gGetraenk, gZechwert}) {
+        grid->SetRowHeight(rowHeight);
+        grid->horizontalHeader()->setDefaultSectionSize(designColWidth);
+        grid->setMinimumHeight(2 * rowHeight);
+    }
+
+    auto *grids = new QHBoxLayout(Panel1);
+    grids->setContentsMargins(2, 2, 2, 2);
+    grids->setSpacing(4);
+    grids->addWidget(gGetraenk);
+    grids->addWidget(gZechwert);
+    grids->addStretch();
+}
+
+void TfrmMain::connectHandlers()
+{
+    connect(sbEnde, &QToolButton::clicked, this, &TfrmMain::mEndeClick);
+    connect(mEnde, &QAction::triggered, this, &TfrmMain::mEndeClick);
+    connect(sbGetraenk, &QToolButton::clicked, this, &TfrmMain::mDefinitionenClick);
+    connect(mDefinitionen, &QAction::triggered, this, &TfrmMain::mDefinitionenClick);
+    connect(sbCalc, &QToolButton::clicked, this, &TfrmMain::sbCalcClick);
+    connect(mAusfuehren, &QAction::triggered, this, &TfrmMain::sbCalcClick);
+    connect(sbClear, &QToolButton::clicked, this, &TfrmMain::sbClearClick);
+    connect(mLoeschen, &QAction::triggered, this, &TfrmMain::sbClearClick);
+    connect(EintragLoeschen, &QAction::triggered, this, &TfrmMain::EintragLoeschenClick);
+
+    connect(cbPerson, &QComboBox::activated, this, &TfrmMain::cbPersonClick);
+    connect(UpDKg, &QSpinBox::valueChanged, this, &TfrmMain::UpDKgClick);
+    for (QComboBox *chooser : {cbGetraenk, cbLiter, cbZeit})
+        connect(chooser, &QComboBox::activated, this, &TfrmMain::FocusPanel);
+
+    edKG->installEventFilter(this);
+    gGetraenk->installEventFilter(this);
+    gGetraenk->viewport()->installEventFilter(this);
+    gGetraenk->horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+void TfrmMain::setHeaders()
+{
+    gZechwert->SetCell(0, 0, QStringLiteral("  Uhrzeit"));
+    gZechwert->SetCell(1, 0, QStringLiteral("  Zechwert"));
+    gGetraenk->SetCell(0, 0, QStringLiteral("  Uhrzeit"));
+    gGetraenk->SetCell(1, 0, QStringLiteral("  Getränk"));
+    gGetraenk->SetCell(2, 0, QStringLiteral("  Liter"));
+}
+
+// No data row is shown as selected.
+void TfrmMain::parkSelections()
+{
+    for (StringGrid *grid : {gGetraenk, gZechwert}) {
+        grid->clearSelection();
+        grid->setCurrentIndex(QModelIndex());
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    diagWindow().show();
+    cbLiter->setCurrentIndex(0);
+    RefillTimeChooser(diagWindow().Diag()->TimeLabels());
+    UpDateGZechwert();
+    FocusPanel();
+}
+
+void TfrmMain::RefillTimeChooser(const QStringList &timeLabels)
+{
+    cbZeit->clear();
+    cbZeit->addItems(timeLabels);
+    cbZeit->setCurrentIndex(0);
+}
+
+void TfrmMain::UpDateGZechwert()
+{
+    for (int i = 0; i < slotCount; ++i)
+        gZechwert->SetCell(0, i + 1, threeBlanks + cbZeit->itemText(i));
+    const QStringList &texts = diagWindow().Diag()->PerMilleTexts();
+    for (int j = 0; j < slotCount; ++j)
+        gZechwert->SetCell(1, j + 1, threeBlanks + texts.value(j));
+}
+
+void TfrmMain::RefreshDrinkTimes()
+{
+    for (std::size_t k = 0; k < m_intakeList.size(); ++k) {
+        IntakeEntry &entry = m_intakeList[k];
+        entry.TimeText = (twoBlanks + cbZeit->itemText(entry.Slot)).left(TimeTextMaxLength);
+        gGetraenk->SetCell(0, static_cast<int>(k) + 1, entry.TimeText);
+    }
+}
+
+void TfrmMain::UpDateAuswahl()
+{
+    cbGetraenk->clear();
+    for (const DrinkDefinition &drink : m_drinks) {
+        if (!drink.Name.isEmpty())
+            cbGetraenk->addItem(drink.Name);
+    }
+    cbGetraenk->setCurrentIndex(cbGetraenk->count() > 0 ? 0 : -1);
+}
+
+void TfrmMain::clearDrinkRows()
+{
+    gGetraenk->ClearDataCells();
+    gGetraenk->SetRowCount(2);
+}
+
+void TfrmMain::ShowIntakeList()
+{
+    clearDrinkRows();
+    for (std::size_t k = 0; k < m_intakeList.size(); ++k) {
+        const IntakeEntry &entry = m_intakeList[k];
+        const int row = static_cast<int>(k) + 1;
+        gGetraenk->SetRowCount(row + 1);
+        gGetraenk->SetCell(0, row, entry.TimeText);
+        gGetraenk->SetCell(1, row, entry.DrinkText);
+        gGetraenk->SetCell(2, row, entry.LitresText);
+    }
+}
+
+void TfrmMain::UpDateListe()
+{
+    IntakeEntry entry;
+    entry.Slot = static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF);
+    entry.TimeText = (twoBlanks + cbZeit->currentText()).left(TimeTextMaxLength);
+    entry.DrinkText = (twoBlanks + cbGetraenk->currentText()).left(DrinkTextMaxLength);
+    entry.LitresText = (twoBlanks + cbLiter->currentText()).left(LitresTextMaxLength);
+    m_intakeList.push_back(entry);
+    std::stable_sort(m_intakeList.begin(), m_intakeList.end(),
+                     [](const IntakeEntry &a, const IntakeEntry &b) { return a.Slot < b.Slot; });
+    ShowIntakeList();
+}
+
+void TfrmMain::sbCalcClick()
+{
+    const int drink = cbGetraenk->currentIndex();
+    // The chooser is empty only when the table holds no drink.
+    if (drink < 0 || drink >= DrinkTableRows)
+        throw platform::UserError(
+            QStringLiteral("Es ist kein Getränk definiert. Bitte zuerst unter "
+                           "Getränkedefinitionen ein Getränk anlegen."));
+    const float litres = LitresTable.at(static_cast<std::size_t>(cbLiter->currentIndex()));
+    const float strength = m_drinks[static_cast<std::size_t>(drink)].Strength;
+    TZechDiag &diag = *diagWindow().Diag();
+    diag.AddDrink(static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF), litres, strength);
+    diag.Recalculate();
+    UpDateGZechwert();
+    UpDateListe();
+}
+
+void TfrmMain::sbClearClick()
+{
+    m_intakeList.clear();
+    diagWindow().Diag()->ClearAll();
+    UpDateGZechwert();
+    clearDrinkRows();
+    FocusPanel();
+}
+
+void TfrmMain::cbPersonClick()
+{
+    FocusPanel();
+    const int index = cbPerson->currentIndex();
+    diagWindow().ChangeSex(index);
+    m_settings.DiagSex = static_cast<std::uint8_t>(index & 0xFF);
+    UpDateGZechwert();
+}
+
+void TfrmMain::UpDKgClick()
+{
+    const int position = UpDKg->value();
+    TZechDiag &diag = *diagWindow().Diag();
+    diag.Person().Weight = static_cast<std::uint8_t>(position & 0xFF);
+    m_settings.DiagKg = static_cast<std::uint8_t>(position & 0xFF);
+    diag.Recalculate();
+    UpDateGZechwert();
+}
+
+void TfrmMain::FocusPanel()
+{
+    Panel1->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::gGetraenkExit()
+{
+    gGetraenk->clearSelection();
+    gGetraenk->setCurrentIndex(QModelIndex());
+}
+
+void TfrmMain::gGetraenkMouseUp(Qt::MouseButton button, const QPoint &pos, const QPoint &screenPos)
+{
+    if (button == Qt::RightButton) {
+        FocusPanel();
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    const StringGrid::CellPos cell = gGetraenk->MouseCoord(pos);
+    if (cell.row <= 0 || gGetraenk->Cell(cell.col, 1).isEmpty()) {
+        FocusPanel();
+        return;
+    }
+    m_popupEntryIndex = cell.row - 1;
+    OpenPopupMenu(screenPos);
+}
+
+void TfrmMain::OpenPopupMenu(const QPoint &screenPos)
+{
+    PopupMenu->popup(screenPos);
+}
+
+void TfrmMain::EintragLoeschenClick()
+{
+    if (m_popupEntryIndex < 0 || m_popupEntryIndex >= static_cast<int>(m_intakeList.size()))
+        return;
+    const std::uint8_t slot = m_intakeList[static_cast<std::size_t>(m_popupEntryIndex)].Slot;
+    std::erase_if(m_intakeList, [slot](const IntakeEntry &entry) { return entry.Slot == slot; });
+    ShowIntakeList();
+    TZechDiag &diag = *diagWindow().Diag();
+    diag.ClearSlot(slot);
+    if (!gGetraenk->Cell(0, 1).isEmpty())
+        diag.Recalculate();
+    else
+        diag.ClearAll();
+    UpDateGZechwert();
+    FocusPanel();
+}
+
+void TfrmMain::mEndeClick()
+{
+    close();
+}
+
+void TfrmMain::mDefinitionenClick()
+{
+    TfrmDrinks dialog(m_drinks, frameGeometry(), this);
+    dialog.exec();
+    UpDateAuswahl();
+}
+
+void TfrmMain::collectGeometry()
+{
+    const QRect main = platform::outerGeometry(this);
+    m_settings.MainTop = main.top();
+    m_settings.MainLeft = main.left();
+    m_settings.MainHeight = main.height();
+    const QRect diag = platform::outerGeometry(&diagWindow());
+    m_settings.DiagTop = diag.top();
+    m_settings.DiagLeft = diag.left();
+    m_settings.DiagHfrm = diag.height();
+    m_settings.DiagBfrm = diag.width();
+    m_settings.DiagHdiag = diagWindow().Diag()->height();
+    m_settings.DiagBdiag = diagWindow().Diag()->width();
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    collectGeometry();
+    try {
+        SaveSettings(m_store, m_settings, m_drinks);
+    } catch (const std::exception &error) {
+        // The window stays open and keeps working with its list.
+        platform::showErrorBox(platform::errorText(error));
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    QMainWindow::showEvent(event);
+}
+
+// The user may change only the height, and not below the minimum; both
+// limits are outer sizes, so they follow the window manager's decoration.
+void TfrmMain::applySizeLimits()
+{
+    const QSize decoration = frameGeometry().size() - size();
+    const int width = FixedWidth - decoration.width();
+    const QSize minimum(width, MinHeight - decoration.height());
+    const QSize maximum(width, QWIDGETSIZE_MAX);
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+    if (maximumSize() != maximum)
+        setMaximumSize(maximum);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == this) {
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
+            applySizeLimits();
+        return false;
+    }
+    if (watched == edKG && type == QEvent::MouseButtonRelease) {
+        FocusPanel();
+        return false;
+    }
+    if (watched == gGetraenk && type == QEvent::FocusOut) {
+        // A popup menu keeps the grid's selection, as it does not take the focus.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            gGetraenkExit();
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease &&
+        (watched == gGetraenk->viewport() ||
+         watched == gGetraenk->horizontalHeader()->viewport())) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pos =
+            static_cast<QWidget *>(watched)->mapTo(gGetraenk, mouse->position().toPoint());
+        gGetraenkMouseUp(mouse->button(), pos, mouse->globalPosition().toPoint());
+    }
+    return false;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "diagram/MainWindowLink.h"
+#include "settings/Global.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QToolButton;
+class StringGrid;
+class TfrmDiag;
+
+namespace platform {
+class RegistryStore;
+}
+
+// One drink as entered. Every text starts with two blanks.
+struct IntakeEntry {
+    std::uint8_t Slot = 0;
+    QString TimeText;   // at most 7 characters
+    QString DrinkText;  // at most 255 characters
+    QString LitresText; // at most 6 characters
+};
+
+// Sorted by Slot after every change.
+using IntakeList = std::vector<IntakeEntry>;
+
+constexpr int TimeTextMaxLength = 7;
+constexpr int DrinkTextMaxLength = 255;
+constexpr int LitresTextMaxLength = 6;
+
+// The litres behind the items of the litres chooser, by item index.
+inline constexpr std::array<float, 10> LitresTable{0.02f, 0.04f, 0.1f,  0.15f, 0.2f,
+                                                   0.25f, 0.3f,  0.33f, 0.4f,  0.5f};
+
+// The main window: person, drinks, the commands, the per-mille table and the
+// list of drinks entered. The per-mille model lives in the diagram window's
+// control; this window reaches it there.
+class TfrmMain : public QMainWindow, public MainWindowLink {
+    Q_OBJECT
+
+public:
+    static constexpr int FixedWidth = 493;
+    static constexpr int MinHeight = 170;
+
+    // Runs FormCreate: loads the settings into `settings` and `drinks`.
+    TfrmMain(AppSettings &settings, DrinkTable &drinks, platform::RegistryStore &store,
+             QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Must be called before the window is first shown.
+    void SetDiagWindow(TfrmDiag *diag);
+
+    const IntakeList &Entries() const { return m_intakeList; }
+    int PopupEntryIndex() const { return m_popupEntryIndex; }
+
+    void RefillTimeChooser(const QStringList &timeLabels) override;
+    void UpDateGZechwert() override;
+    void RefreshDrinkTimes() override;
+
+    void UpDateAuswahl();
+    void UpDateListe();
+    void sbCalcClick();
+    void sbClearClick();
+    void cbPersonClick();
+    void UpDKgClick();
+    void FocusPanel();
+    void gGetraenkExit();
+    // pos in the coordinates of gGetraenk.
+    void gGetraenkMouseUp(Qt::MouseButton button, const QPoint &pos, const QPoint &screenPos);
+    void EintragLoeschenClick();
+    void mEndeClick();
+    void mDefinitionenClick();
+    // Saves the settings; false, with the error shown, when that failed.
+    bool FormCloseQuery();
+
+    QFrame *Panel1 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QToolButton *sbEnde = nullptr;
+    QToolButton *sbGetraenk = nullptr;
+    QToolButton *sbDruck = nullptr;
+    QToolButton *sbClear = nullptr;
+    QToolButton *sbHelp = nullptr;
+    QToolButton *sbInfo = nullptr;
+    QToolButton *sbCalc = nullptr;
+    QComboBox *cbPerson = nullptr;
+    QLineEdit *edKG = nullptr;
+    QSpinBox *UpDKg = nullptr;
+    QComboBox *cbGetraenk = nullptr;
+    QComboBox *cbLiter = nullptr;
+    QComboBox *cbZeit = nullptr;
+    StringGrid *gGetraenk = nullptr;
+    StringGrid *gZechwert = nullptr;
+    QAction *mDefinitionen = nullptr;
+    QAction *mEnde = nullptr;
+    QAction *mAusfuehren = nullptr;
+    QAction *mLoeschen = nullptr;
+    QAction *mDrucken = nullptr;
+    QAction *mHilfe = nullptr;
+    QAction *mInfo = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QAction *EintragLoeschen = nullptr;
+
+protected:
+    // Opens the popup of the drinks grid; a seam for tests.
+    virtual void OpenPopupMenu(const QPoint &screenPos);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void createMenus();
+    void createClientArea();
+    void createPanel2();
+    void createInputRow();
+    void createPanel1();
+    void connectHandlers();
+    void loadSettings();
+    void applySettings();
+    void setHeaders();
+    void parkSelections();
+    void ShowIntakeList();
+    void clearDrinkRows();
+    void collectGeometry();
+    void applySizeLimits();
+    TfrmDiag &diagWindow() const;
+
+    AppSettings &m_settings;
+    DrinkTable &m_drinks;
+    platform::RegistryStore &m_store;
+    TfrmDiag *m_diag = nullptr;
+    IntakeList m_intakeList;
+    int m_popupEntryIndex = -1;
+    bool m_shown = false;
+};

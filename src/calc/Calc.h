@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+// zechwert-calc: the per-mille estimate of Zechwert for scripts. Reads the
+// user's stored settings and never writes them.
+namespace calc {
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitBadArgument = 2;
+
+QString usageText();
+
+// Whether these arguments ask for a picture, which needs a QGuiApplication.
+bool needsPicture(const QStringList &arguments);
+
+// Draws without a desktop unless the user chose a platform plugin.
+void useOffscreenUnlessChosen();
+
+// Runs the tool on the arguments (without the program name) and returns the
+// exit status.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace calc

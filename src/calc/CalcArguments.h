@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/PerMille.h"
+#include "platform/Errors.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace calc {
+
+// A command line that cannot be carried out as written; exit status 2.
+class ArgumentError : public platform::UserError {
+public:
+    using platform::UserError::UserError;
+};
+
+// Ranges of the command line, beyond what the model itself accepts.
+constexpr int MinWeight = 40;
+constexpr int MaxWeight = 200;
+constexpr float MaxLitres = 10.0f;
+constexpr float MaxStrength = 100.0f;
+constexpr int MaxPictureSide = 5000;
+
+// One --drink as given. A time label can only be resolved once the start
+// hour is known, which may come from the stored settings.
+struct DrinkRequest {
+    QString argument; // the text as typed, for messages
+    std::optional<int> slot;
+    QString timeLabel;
+    float litres = 0.0f;
+    float strength = 0.0f;
+};
+
+// The command line; unset fields take the stored settings.
+struct CalcRequest {
+    bool help = false;
+    std::optional<TSex> sex;
+    std::optional<std::uint8_t> weight;
+    std::uint8_t peakMinutes = 60;
+    std::optional<std::uint8_t> startHour;
+    std::optional<float> limit;
+    std::vector<DrinkRequest> drinks;
+    bool json = false;
+    QString pngPath;
+    std::optional<QSize> pictureSize;
+};
+
+// Throws ArgumentError with a German message that names the argument.
+CalcRequest parseArguments(const QStringList &arguments);
+
+// A decimal number written with a comma or a point, such as "0,5", "0.5" or
+// "5"; nothing else (no sign, no blanks, no exponent).
+std::optional<double> parseDecimal(const QString &text);
+
+// The slot of a drink: its number, or the first slot carrying its label.
+std::uint8_t resolveSlot(const DrinkRequest &drink, const QStringList &timeLabels);
+
+} // namespace calc

@@ -1,0 +1,57 @@
+#include "calc/CalcPicture.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace calc {
+
+DiagramLook lookFromSettings(const AppSettings &settings)
+{
+    DiagramLook look;
+    look.Grid = settings.DiagGrid;
+    look.LimitLine = settings.DiagLine;
+    look.GridColor = settings.clGrid;
+    look.LimitLineColor = settings.clLine;
+    look.ScalaBackColor = settings.clBack;
+    look.LineColor = settings.clZech;
+    look.FontColor = settings.clFont;
+    look.BackColor = settings.clFontBack;
+    look.ScalaColor = settings.clScala;
+    look.Font = QFont(QStringLiteral("Arial"));
+    look.Font.setPixelSize(11);
+    return look;
+}
+
+QSize pictureSize(const CalcRequest &request, const AppSettings &settings)
+{
+    if (request.pictureSize)
+        return snapDiagramSize(*request.pictureSize);
+    // Snapping keeps the smallest size; a stored size past the largest that
+    // --size allows is held there.
+    const QSize stored(std::min(settings.DiagBdiag, MaxPictureSide),
+                       std::min(settings.DiagHdiag, MaxPictureSide));
+    return snapDiagramSize(stored);
+}
+
+QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        throw platform::UserError(QStringLiteral("Für das Bild ist nicht genug Speicher frei"));
+    paintDiagram(picture, model, look);
+    return picture;
+}
+
+void savePng(const QImage &picture, const QString &path)
+{
+    // An unfinished QSaveFile removes its temporary file, so a failure at any
+    // step leaves nothing behind.
+    QSaveFile file(path);
+    QImageWriter writer(&file, "png");
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
+        throw ArgumentError(
+            QStringLiteral("--png '%1': die Datei kann nicht geschrieben werden").arg(path));
+}
+
+} // namespace calc

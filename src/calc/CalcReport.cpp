@@ -1,0 +1,110 @@
+#include "calc/CalcReport.h"
+
+#include "settings/StoredText.h"
+
+#include <QStringList>
+
+namespace calc {
+namespace {
+
+const QString ZeroText = QStringLiteral("0,00");
+
+void applyPerson(PerMilleModel &model, const CalcRequest &request, const AppSettings &settings)
+{
+    model.Person().Sex = request.sex.value_or(settings.DiagSex == 0 ? TSex::Men : TSex::Woman);
+    model.Person().Weight = request.weight.value_or(settings.DiagKg);
+}
+
+void applyLimit(PerMilleModel &model, const CalcRequest &request, const AppSettings &settings)
+{
+    const std::optional<float> limit =
+        request.limit ? request.limit : readStoredDecimal(settings.DiagLineAt);
+    // The model refuses a limit outside 0..3 and keeps 0.8, as the window does.
+    if (limit)
+        model.SetLimitAt(*limit);
+}
+
+nlohmann::ordered_json slotJson(const PerMilleModel &model, std::optional<int> slot)
+{
+    if (!slot)
+        return nullptr;
+    return {{"slot", *slot},
+            {"time", model.TimeLabels().at(*slot).toStdString()},
+            {"perMille", model.CurveTexts().at(*slot).toStdString()}};
+}
+
+} // namespace
+
+PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings)
+{
+    PerMilleModel model;
+    applyPerson(model, request, settings);
+    model.SetMaxAtMinutes(request.peakMinutes);
+    model.SetTimeStart(request.startHour.value_or(settings.DiagTime));
+    applyLimit(model, request, settings);
+    for (const DrinkRequest &drink : request.drinks)
+        model.AddDrink(resolveSlot(drink, model.TimeLabels()), drink.litres, drink.strength);
+    model.ComputeCurve();
+    return model;
+}
+
+std::optional<int> peakSlot(const QStringList &perMilleTexts)
+{
+    std::optional<int> peak;
+    long double highest = 0.0L;
+    for (int slot = 0; slot < perMilleTexts.size(); ++slot) {
+        const long double value = parsePerMille(perMilleTexts[slot]);
+        if (value > highest) {
+            highest = value;
+            peak = slot;
+        }
+    }
+    return peak;
+}
+
+std::optional<int> firstSlotBelow(const QStringList &perMilleTexts, int after, float limit)
+{
+    for (int slot = after + 1; slot < perMilleTexts.size(); ++slot) {
+        // In single precision, as the limit is held: 0,80 is not below 0.8f,
+        // whose exact value lies a little above 0.8.
+        if (static_cast<float>(parsePerMille(perMilleTexts[slot])) < limit)
+            return slot;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> firstZeroSlot(const QStringList &perMilleTexts, int after)
+{
+    for (int slot = after + 1; slot < perMilleTexts.size(); ++slot) {
+        if (perMilleTexts[slot] == ZeroText)
+            return slot;
+    }
+    return std::nullopt;
+}
+
+QString textReport(const PerMilleModel &model)
+{
+    const QStringList texts = model.PerMilleTexts();
+    QString report;
+    for (int slot = 0; slot < texts.size(); ++slot)
+        report += model.TimeLabels().at(slot) + QStringLiteral("  ") + texts[slot] + u'\n';
+    return report;
+}
+
+nlohmann::ordered_json jsonReport(const PerMilleModel &model)
+{
+    const QStringList texts = model.PerMilleTexts();
+    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+    for (int slot = 0; slot < texts.size(); ++slot)
+        slots.push_back(slotJson(model, slot));
+    const std::optional<int> peak = peakSlot(texts);
+    const std::optional<int> below =
+        peak ? firstSlotBelow(texts, *peak, model.LimitAt()) : std::nullopt;
+    const std::optional<int> zero = peak ? firstZeroSlot(texts, *peak) : std::nullopt;
+    return {{"slots", slots},
+            {"peak", slotJson(model, peak)},
+            {"belowLimit", slotJson(model, below)},
+            {"zero", slotJson(model, zero)}};
+}
+
+} // namespace calc

@@ -1,0 +1,577 @@
+#include "diagram/Unit2.h"
+
+#include "diagram/MainWindowLink.h"
+#include "platform/Colors.h"
+#include "platform/Screen.h"
+#include "platform/WindowFrame.h"
+#include "settings/StoredText.h"
+#include "widgets/Glyphs.h"
+#include "widgets/UpDownArrows.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QToolButton>
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr int ZoomStepWidth = 96;
+constexpr int ZoomStepHeight = 30;
+constexpr int SmallestWindowWidth = 442;
+constexpr long double LimitStep = 0.1L;
+constexpr long double LimitUpCeiling = 2.85L;
+constexpr long double LimitDownFloor = 0.15L;
+
+constexpr int ToolbarHeight = 32;
+constexpr int BottomStripHeight = 20;
+constexpr int ReadOutLeft = 25;
+constexpr int DesignedClientWidth = 434;
+constexpr int DesignedClientHeight = 224;
+constexpr int SpeedButtonTop = 4;
+constexpr int SpeedButtonSize = 25;
+constexpr std::array<int, 3> SeparatorPositions{67, 285, 332};
+constexpr int BlankReadOutLength = 55;
+
+// The weight control of the main window runs from 40 to 200 kg; a hand-edited
+// store must not hand the model a weight it cannot divide by.
+constexpr int LightestPerson = 40;
+constexpr int HeaviestPerson = 200;
+
+// One colour command: its item names are the prefix ("f" in the popup, "mf"
+// in the menu) followed by the caption. The Tag is the position + 1.
+struct ColorTarget {
+    const char *caption;
+    platform::TColor (TZechDiag::*get)() const;
+    void (TZechDiag::*set)(platform::TColor);
+    platform::TColor AppSettings::*field;
+};
+
+const std::array<ColorTarget, 7> ColorTargets{{
+    {"Gitter", &TZechDiag::GridColor, &TZechDiag::SetGridColor, &AppSettings::clGrid},
+    {"Linie", &TZechDiag::LimitLineColor, &TZechDiag::SetLimitLineColor, &AppSettings::clLine},
+    {"Hintergrund", &TZechDiag::ScalaBackColor, &TZechDiag::SetScalaBackColor,
+     &AppSettings::clBack},
+    {"Zechwert", &TZechDiag::LineColor, &TZechDiag::SetLineColor, &AppSettings::clZech},
+    {"Schrift", &TZechDiag::FontColor, &TZechDiag::SetFontColor, &AppSettings::clFont},
+    {"Schrifthintergrund", &TZechDiag::BackColor, &TZechDiag::SetBackColor,
+     &AppSettings::clFontBack},
+    {"Skala", &TZechDiag::ScalaColor, &TZechDiag::SetScalaColor, &AppSettings::clScala},
+}};
+
+QColor chooseWithDialog(const QColor &current, const QString &title, QWidget *parent)
+{
+    return QColorDialog::getColor(current, parent, title);
+}
+
+QString hourText(int hour)
+{
+    return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
+}
+
+// The toolbar strip: a soft gradient, etched lines along its top and bottom
+// edge and between the groups of buttons.
+class ToolbarPanel final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor face = palette().color(QPalette::Button);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0.0, face.lighter(112));
+        gradient.setColorAt(1.0, face.darker(104));
+        painter.fillRect(rect(), gradient);
+        const QColor shadow = palette().color(QPalette::Mid);
+        const QColor light = palette().color(QPalette::Light);
+        drawEtched(painter, shadow, light, QLine(0, 0, width() - 1, 0), QPoint(0, 1));
+        drawEtched(painter, shadow, light, QLine(0, height() - 2, width() - 1, height() - 2),
+                   QPoint(0, 1));
+        for (const int x : SeparatorPositions)
+            drawEtched(painter, shadow, light, QLine(x, 4, x, height() - 5), QPoint(1, 0));
+    }
+
+private:
+    static void drawEtched(QPainter &painter, const QColor &shadow, const QColor &light,
+                           const QLine &line, const QPoint &offset)
+    {
+        painter.setPen(shadow);
+        painter.drawLine(line);
+        painter.setPen(light);
+        painter.drawLine(line.translated(offset));
+    }
+};
+
+} // namespace
+
+void TfrmDiag::CommandPair::setEnabled(bool enabled) const
+{
+    button->setEnabled(enabled);
+    item->setEnabled(enabled);
+}
+
+TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
+    : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_settings(settings), m_colorChooser(chooseWithDialog)
+{
+    setObjectName(QStringLiteral("frmDiag"));
+    setWindowTitle(QStringLiteral("Trinkdiagramm"));
+    // The main window alone decides when the program ends.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // The toolbar's pixel layout was made for a small 8 point window font.
+    QFont windowFont = font();
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    m_diag = new TZechDiag(client);
+    m_diag->setObjectName(QStringLiteral("Diag"));
+    QFont diagFont(QStringLiteral("Arial"));
+    diagFont.setPixelSize(11);
+    m_diag->SetDiagFont(diagFont);
+    m_diag->SetDiagCursor(Qt::CrossCursor);
+    m_diag->setMouseTracking(true);
+    connect(m_diag, &TZechDiag::mouseMoved, this, &TfrmDiag::DiagMouseMove);
+
+    buildToolbar(client);
+
+    Bevel4 = new QFrame(client);
+    Bevel4->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Bevel4->setObjectName(QStringLiteral("Bevel4"));
+    m_readOut = new QLabel(client);
+    m_readOut->setObjectName(QStringLiteral("ZechwertReadOut"));
+    m_readOut->setTextFormat(Qt::PlainText);
+    m_readOut->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_readOut->setText(ZechwertText());
+
+    buildMenus();
+    setFixedSize(DesignedClientWidth, DesignedClientHeight + menuBar()->sizeHint().height());
+    Panel1->setFocus();
+
+    FormCreate();
+}
+
+void TfrmDiag::SetMainWindowLink(MainWindowLink *link)
+{
+    m_link = link;
+}
+
+void TfrmDiag::SetColorChooser(ColorChooser chooser)
+{
+    m_colorChooser = std::move(chooser);
+}
+
+void TfrmDiag::buildToolbar(QWidget *client)
+{
+    Panel1 = new ToolbarPanel(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFocusPolicy(Qt::ClickFocus);
+
+    using widgets::Glyph;
+    const auto glyphButton = [this](const char *name, int x, const QString &hint, Glyph glyph) {
+        QToolButton *button = addSpeedButton(name, x, hint);
+        button->setIcon(widgets::glyphIcon(glyph));
+        return button;
+    };
+    sbPlus = glyphButton("sbPlus", 6, QStringLiteral("Vergrößern"), Glyph::ZoomIn);
+    sbMinus = glyphButton("sbMinus", 32, QStringLiteral("Verkleinern"), Glyph::ZoomOut);
+    sbGrid = glyphButton("sbGrid", 79, QStringLiteral("Gitter An/Aus"), Glyph::Grid);
+    sbLine = glyphButton("sbLine", 105, QStringLiteral("Linie An/Aus"), Glyph::LineOnOff);
+    sbLiniePlus = glyphButton("sbLiniePlus", 135, QStringLiteral("Linie +"), Glyph::LineUp);
+    sbLinieMinus = glyphButton("sbLinieMinus", 161, QStringLiteral("Linie -"), Glyph::LineDown);
+    sbFarben = glyphButton("sbFarben", 250, QStringLiteral("Diagrammfarben"), Glyph::Colors);
+    sbClipboard =
+        glyphButton("sbClipboard", 345, QStringLiteral("Diagramm kopieren"), Glyph::Clipboard);
+
+    sbMaxAtMinutes =
+        addSpeedButton("sbMaxAtMinutes", 297, QStringLiteral("Minuten bis zum Maximum"));
+    sbMaxAtMinutes->setText(QStringLiteral("60"));
+    QFont bold = sbMaxAtMinutes->font();
+    bold.setBold(true);
+    sbMaxAtMinutes->setFont(bold);
+
+    tEdit = new QLineEdit(QStringLiteral("12:00"), Panel1);
+    tEdit->setObjectName(QStringLiteral("tEdit"));
+    tEdit->setGeometry(191, 6, 37, 21);
+    tEdit->setReadOnly(true);
+    tEdit->setCursor(Qt::ArrowCursor);
+    tEdit->setFocusPolicy(Qt::ClickFocus);
+    tEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    tEdit->setTextMargins(0, 0, 0, 0);
+    tEdit->setToolTip(QStringLiteral("Uhrzeitbeginn"));
+    tEdit->installEventFilter(this);
+    connect(tEdit, &QLineEdit::textChanged, this, &TfrmDiag::tEditChange);
+
+    UpDownTime = new widgets::UpDownArrows(Panel1);
+    UpDownTime->setObjectName(QStringLiteral("UpDownTime"));
+    UpDownTime->setGeometry(228, 6, 16, 21);
+    UpDownTime->setRange(0, 23);
+    UpDownTime->setPosition(12);
+    connect(UpDownTime, &widgets::UpDownArrows::positionStepped, this, &TfrmDiag::UpDownTimeClick);
+
+    connect(sbFarben, &QToolButton::clicked, this, &TfrmDiag::sbFarbenClick);
+    connect(sbMaxAtMinutes, &QToolButton::clicked, this,
+            [this] { sbMaxAtMinutesClick(sbMaxAtMinutes); });
+}
+
+QToolButton *TfrmDiag::addSpeedButton(const char *name, int x, const QString &hint)
+{
+    auto *button = new QToolButton(Panel1);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, SpeedButtonTop, SpeedButtonSize, SpeedButtonSize);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(hint);
+    return button;
+}
+
+QAction *TfrmDiag::addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+void TfrmDiag::connectCommand(QToolButton *button, QAction *item, void (TfrmDiag::*handler)())
+{
+    connect(button, &QToolButton::clicked, this, handler);
+    connect(item, &QAction::triggered, this, handler);
+}
+
+void TfrmDiag::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setNativeMenuBar(false);
+
+    QMenu *window = bar->addMenu(QStringLiteral("&Fenster"));
+    window->setObjectName(QStringLiteral("Fenster1"));
+    mGroesser = addItem(window, "mGroesser", QStringLiteral("Ver&größern"));
+    mKleiner = addItem(window, "mKleiner", QStringLiteral("Ver&kleinern"));
+
+    QMenu *diagram = bar->addMenu(QStringLiteral("&Diagramm"));
+    diagram->setObjectName(QStringLiteral("Diagramm1"));
+    mGitter = addItem(diagram, "mGitter", QStringLiteral("&Gitter an/aus"));
+    mLinie = addItem(diagram, "mLinie", QStringLiteral("&Linie an/aus"));
+    mHoch = addItem(diagram, "mHoch", QStringLiteral("Linie &plus"));
+    mRunter = addItem(diagram, "mRunter", QStringLiteral("Linie mi&nus"));
+    QMenu *colors = diagram->addMenu(QStringLiteral("&Farben"));
+    colors->setObjectName(QStringLiteral("Farben1"));
+    buildColorItems(colors, "mf");
+    QMenu *minutes = diagram->addMenu(QStringLiteral("&Minuten"));
+    minutes->setObjectName(QStringLiteral("Minuten1"));
+    min60 = addItem(minutes, "min60", QStringLiteral("60"));
+    min30 = addItem(minutes, "min30", QStringLiteral("30"));
+    for (QAction *item : {min60, min30}) {
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, item] { sbMaxAtMinutesClick(item); });
+    }
+    min60->setChecked(true);
+    mKopieren = addItem(diagram, "mKopieren", QStringLiteral("&Kopieren"));
+
+    fPopup = new QMenu(this);
+    fPopup->setObjectName(QStringLiteral("fPopup"));
+    buildColorItems(fPopup, "f");
+
+    m_zoomIn = {sbPlus, mGroesser};
+    m_zoomOut = {sbMinus, mKleiner};
+    m_limitUp = {sbLiniePlus, mHoch};
+    m_limitDown = {sbLinieMinus, mRunter};
+    connectCommand(sbPlus, mGroesser, &TfrmDiag::sbPlusClick);
+    connectCommand(sbMinus, mKleiner, &TfrmDiag::sbMinusClick);
+    connectCommand(sbGrid, mGitter, &TfrmDiag::sbGridClick);
+    connectCommand(sbLine, mLinie, &TfrmDiag::sbLineClick);
+    connectCommand(sbLiniePlus, mHoch, &TfrmDiag::sbLiniePlusClick);
+    connectCommand(sbLinieMinus, mRunter, &TfrmDiag::sbLinieMinusClick);
+    connectCommand(sbClipboard, mKopieren, &TfrmDiag::sbClipboardClick);
+}
+
+void TfrmDiag::buildColorItems(QMenu *menu, const char *namePrefix)
+{
+    for (std::size_t i = 0; i < ColorTargets.size(); ++i) {
+        const QString caption = QString::fromUtf8(ColorTargets[i].caption);
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(QString::fromLatin1(namePrefix) + caption);
+        item->setData(static_cast<int>(i) + 1);
+        connect(item, &QAction::triggered, this, [this, item] { FarbAuswahl(item); });
+    }
+}
+
+void TfrmDiag::layoutClientArea()
+{
+    const QWidget *client = centralWidget();
+    const int stripTop = client->height() - BottomStripHeight;
+    Panel1->setGeometry(0, 0, client->width(), ToolbarHeight);
+    Bevel4->setGeometry(0, stripTop, client->width(), BottomStripHeight);
+    m_readOut->setGeometry(ReadOutLeft, stripTop + 1, client->width() - ReadOutLeft - 2,
+                           BottomStripHeight - 2);
+}
+
+bool TfrmDiag::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        layoutClientArea();
+    else if (watched == tEdit && event->type() == QEvent::FocusIn)
+        tEditEnter();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmDiag::closeEvent(QCloseEvent *event)
+{
+    // The window has no close command: a close asked for by the window
+    // manager would leave no way to show it again.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
+}
+
+void TfrmDiag::FormCreate()
+{
+    platform::setOuterGeometry(this, QRect(m_settings.DiagLeft, m_settings.DiagTop,
+                                           m_settings.DiagBfrm, m_settings.DiagHfrm));
+    m_diag->SetBounds(0, ToolbarHeight, m_settings.DiagBdiag, m_settings.DiagHdiag);
+    applyDiagramSettings();
+
+    // The text follows the up-down's position, which stops at 23 like the
+    // control's start hour does.
+    UpDownTime->setPosition(m_settings.DiagTime);
+    tEdit->setText(hourText(UpDownTime->position()));
+
+    setFirstCommandStates();
+}
+
+void TfrmDiag::applyDiagramSettings()
+{
+    for (const ColorTarget &target : ColorTargets)
+        (m_diag->*target.set)(m_settings.*target.field);
+
+    m_diag->SetTimeStart(m_settings.DiagTime);
+    m_diag->SetGrid(m_settings.DiagGrid);
+    m_diag->SetLimitLine(m_settings.DiagLine);
+    applyLimitText();
+
+    TPerson &person = m_diag->Person();
+    person.Weight = static_cast<std::uint8_t>(
+        std::clamp<int>(m_settings.DiagKg, LightestPerson, HeaviestPerson));
+    person.Sex = m_settings.DiagSex != 0 ? TSex::Woman : TSex::Men;
+}
+
+void TfrmDiag::setFirstCommandStates()
+{
+    if (static_cast<long double>(m_diag->LimitAt()) < LimitDownFloor)
+        m_limitDown.setEnabled(false);
+    if (static_cast<long double>(m_diag->LimitAt()) > LimitUpCeiling)
+        m_limitUp.setEnabled(false);
+
+    fitToScreen();
+    if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
+        m_zoomIn.setEnabled(false);
+    if (m_settings.DiagBfrm == SmallestWindowWidth)
+        m_zoomOut.setEnabled(false);
+}
+
+void TfrmDiag::applyWindowSizes()
+{
+    platform::setOuterSize(this, QSize(m_settings.DiagBfrm, m_settings.DiagHfrm));
+    m_diag->SetBounds(0, ToolbarHeight, m_settings.DiagBdiag, m_settings.DiagHdiag);
+}
+
+void TfrmDiag::applyLimitText()
+{
+    // Read like the store reads it: a comma or a point, whichever locale wrote it.
+    if (const std::optional<float> limit = readStoredDecimal(m_settings.DiagLineAt))
+        m_diag->SetLimitAt(*limit);
+}
+
+void TfrmDiag::fitToScreen()
+{
+    const int screenWidth = platform::screenWidth();
+    if (screenWidth >= m_settings.DiagBfrm)
+        return;
+    while (screenWidth < m_settings.DiagBfrm) {
+        m_settings.DiagHfrm -= ZoomStepHeight;
+        m_settings.DiagHdiag -= ZoomStepHeight;
+        m_settings.DiagBfrm -= ZoomStepWidth;
+        m_settings.DiagBdiag -= ZoomStepWidth;
+    }
+    // Only the sizes that fit are shown; the steps in between need no drawing.
+    applyWindowSizes();
+}
+
+void TfrmDiag::ChangeSex(int index)
+{
+    if (index == 0)
+        m_diag->Person().Sex = TSex::Men;
+    else if (index == 1)
+        m_diag->Person().Sex = TSex::Woman;
+    m_diag->Recalculate();
+}
+
+QString TfrmDiag::ZechwertText() const
+{
+    const QString &hover = m_diag->HoverText();
+    if (hover.isEmpty())
+        return QString(BlankReadOutLength, QLatin1Char(' '));
+    return QStringLiteral("Uhrzeit:  ") + hover.mid(0, 5) + QString(7, QLatin1Char(' ')) +
+           QStringLiteral("Zechwert:  ") + hover.mid(6, 4);
+}
+
+void TfrmDiag::DiagMouseMove()
+{
+    m_readOut->setText(ZechwertText());
+}
+
+void TfrmDiag::sbPlusClick()
+{
+    if (platform::screenWidth() > m_settings.DiagBfrm + ZoomStepWidth) {
+        m_settings.DiagHfrm += ZoomStepHeight;
+        m_settings.DiagHdiag += ZoomStepHeight;
+        m_settings.DiagBfrm += ZoomStepWidth;
+        m_settings.DiagBdiag += ZoomStepWidth;
+        applyWindowSizes();
+    }
+    if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
+        m_zoomIn.setEnabled(false);
+    m_zoomOut.setEnabled(true);
+}
+
+void TfrmDiag::sbMinusClick()
+{
+    if (m_settings.DiagBfrm > SmallestWindowWidth) {
+        m_settings.DiagHfrm -= ZoomStepHeight;
+        m_settings.DiagHdiag -= ZoomStepHeight;
+        m_settings.DiagBfrm -= ZoomStepWidth;
+        m_settings.DiagBdiag -= ZoomStepWidth;
+        applyWindowSizes();
+    }
+    if (m_settings.DiagBfrm - ZoomStepWidth < SmallestWindowWidth)
+        m_zoomOut.setEnabled(false);
+    m_zoomIn.setEnabled(true);
+}
+
+void TfrmDiag::sbGridClick()
+{
+    m_diag->SetGrid(!m_diag->Grid());
+    m_settings.DiagGrid = m_diag->Grid();
+}
+
+void TfrmDiag::sbLineClick()
+{
+    m_diag->SetLimitLine(!m_diag->LimitLine());
+    m_settings.DiagLine = m_diag->LimitLine();
+}
+
+void TfrmDiag::sbLiniePlusClick()
+{
+    m_limitDown.setEnabled(true);
+    stepLimit(LimitStep);
+    if (static_cast<long double>(m_diag->LimitAt()) > LimitUpCeiling)
+        m_limitUp.setEnabled(false);
+    m_settings.DiagLineAt = formatStoredDecimal(m_diag->LimitAt());
+}
+
+void TfrmDiag::sbLinieMinusClick()
+{
+    m_limitUp.setEnabled(true);
+    stepLimit(-LimitStep);
+    if (static_cast<long double>(m_diag->LimitAt()) < LimitDownFloor)
+        m_limitDown.setEnabled(false);
+    m_settings.DiagLineAt = formatStoredDecimal(m_diag->LimitAt());
+}
+
+void TfrmDiag::stepLimit(long double delta)
+{
+    m_diag->SetLimitAt(static_cast<float>(static_cast<long double>(m_diag->LimitAt()) + delta));
+}
+
+void TfrmDiag::sbFarbenClick()
+{
+    const QPoint lowerLeft(sbFarben->x(), sbFarben->y() + sbFarben->height());
+    fPopup->popup(Panel1->mapToGlobal(lowerLeft));
+}
+
+void TfrmDiag::FarbAuswahl(const QAction *item)
+{
+    const int tag = item->data().toInt();
+    if (tag < 1 || tag > static_cast<int>(ColorTargets.size()))
+        return;
+    const ColorTarget &target = ColorTargets[static_cast<std::size_t>(tag - 1)];
+    const QColor current = platform::toQColor((m_diag->*target.get)());
+    const QString title = QStringLiteral("Farbe: ") + QString::fromUtf8(target.caption);
+    const QColor chosen = m_colorChooser(current, title, this);
+    if (!chosen.isValid())
+        return;
+    const platform::TColor color = platform::fromQColor(chosen);
+    (m_diag->*target.set)(color);
+    m_settings.*target.field = color;
+}
+
+void TfrmDiag::UpDownTimeClick()
+{
+    const QString text = hourText(UpDownTime->position());
+    if (tEdit->text() != text)
+        tEdit->setText(text);
+}
+
+void TfrmDiag::tEditChange()
+{
+    const int hour = tEdit->text().left(2).toInt();
+    m_diag->SetTimeStart(static_cast<std::uint8_t>(hour));
+    m_settings.DiagTime = m_diag->TimeStart();
+    if (m_link == nullptr)
+        return;
+    // The per-mille table takes its times from the time chooser, so the
+    // chooser is refilled first.
+    m_link->RefillTimeChooser(m_diag->TimeLabels());
+    m_link->UpDateGZechwert();
+    m_link->RefreshDrinkTimes();
+}
+
+void TfrmDiag::tEditEnter()
+{
+    Panel1->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmDiag::sbMaxAtMinutesClick(const QObject *sender)
+{
+    if (qobject_cast<const QToolButton *>(sender) != nullptr)
+        showMaxAtMinutes(sbMaxAtMinutes->text() == QLatin1String("60") ? 30 : 60);
+    else
+        showMaxAtMinutes(sender->objectName() == QLatin1String("min60") ? 60 : 30);
+    if (m_link != nullptr)
+        m_link->UpDateGZechwert();
+}
+
+void TfrmDiag::showMaxAtMinutes(int minutes)
+{
+    sbMaxAtMinutes->setText(QString::number(minutes));
+    min60->setChecked(minutes == 60);
+    min30->setChecked(minutes == 30);
+    m_diag->SetMaxAtMinutes(static_cast<std::uint8_t>(minutes));
+}
+
+void TfrmDiag::sbClipboardClick()
+{
+    QImage bitmap(m_diag->size(), QImage::Format_RGB32);
+    m_diag->PaintToCanvas(bitmap);
+    QGuiApplication::clipboard()->setImage(bitmap);
+}

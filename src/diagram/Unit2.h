@@ -1,0 +1,127 @@
+#pragma once
+
+#include "model/ZechDiag.h"
+#include "settings/Global.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class MainWindowLink;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QWidget;
+
+namespace widgets {
+class UpDownArrows;
+}
+
+// The tool window around the program's one diagram control. It applies the
+// stored diagram settings at creation and writes every change of its
+// commands back into them at once.
+class TfrmDiag : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Asks for a colour, preset to the current one; an invalid colour means
+    // the user cancelled.
+    using ColorChooser =
+        std::function<QColor(const QColor &current, const QString &title, QWidget *parent)>;
+
+    explicit TfrmDiag(AppSettings &settings, QWidget *parent = nullptr);
+
+    // Without a link the steps that refresh the main window are skipped.
+    void SetMainWindowLink(MainWindowLink *link);
+    TZechDiag *Diag() { return m_diag; }
+    // 0 man, 1 woman, any other index keeps the sex; recalculates always.
+    void ChangeSex(int index);
+    // The read-out of the time and value under the mouse.
+    QString ZechwertText() const;
+    void SetColorChooser(ColorChooser chooser);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct CommandPair {
+        QToolButton *button = nullptr;
+        QAction *item = nullptr;
+        void setEnabled(bool enabled) const;
+    };
+
+    void buildToolbar(QWidget *client);
+    void buildMenus();
+    void buildColorItems(QMenu *menu, const char *namePrefix);
+    QToolButton *addSpeedButton(const char *name, int x, const QString &hint);
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption);
+    void connectCommand(QToolButton *button, QAction *item, void (TfrmDiag::*handler)());
+    void layoutClientArea();
+
+    void FormCreate();
+    void applyDiagramSettings();
+    void setFirstCommandStates();
+    void applyWindowSizes();
+    void applyLimitText();
+    void fitToScreen();
+
+    void sbPlusClick();
+    void sbMinusClick();
+    void sbGridClick();
+    void sbLineClick();
+    void sbLiniePlusClick();
+    void sbLinieMinusClick();
+    void stepLimit(long double delta);
+    void updateLimitCommands();
+    void sbFarbenClick();
+    void FarbAuswahl(const QAction *item);
+    void UpDownTimeClick();
+    void tEditChange();
+    void tEditEnter();
+    void sbMaxAtMinutesClick(const QObject *sender);
+    void showMaxAtMinutes(int minutes);
+    void sbClipboardClick();
+    void DiagMouseMove();
+
+    AppSettings &m_settings;
+    MainWindowLink *m_link = nullptr;
+    ColorChooser m_colorChooser;
+
+    QWidget *Panel1 = nullptr;
+    TZechDiag *m_diag = nullptr;
+    QFrame *Bevel4 = nullptr;
+    QLabel *m_readOut = nullptr;
+
+    QToolButton *sbPlus = nullptr;
+    QToolButton *sbMinus = nullptr;
+    QToolButton *sbGrid = nullptr;
+    QToolButton *sbLine = nullptr;
+    QToolButton *sbLiniePlus = nullptr;
+    QToolButton *sbLinieMinus = nullptr;
+    QLineEdit *tEdit = nullptr;
+    widgets::UpDownArrows *UpDownTime = nullptr;
+    QToolButton *sbFarben = nullptr;
+    QToolButton *sbMaxAtMinutes = nullptr;
+    QToolButton *sbClipboard = nullptr;
+
+    QAction *mGroesser = nullptr;
+    QAction *mKleiner = nullptr;
+    QAction *mGitter = nullptr;
+    QAction *mLinie = nullptr;
+    QAction *mHoch = nullptr;
+    QAction *mRunter = nullptr;
+    QAction *min60 = nullptr;
+    QAction *min30 = nullptr;
+    QAction *mKopieren = nullptr;
+    QMenu *fPopup = nullptr;
+
+    CommandPair m_zoomIn;
+    CommandPair m_zoomOut;
+    CommandPair m_limitUp;
+    CommandPair m_limitDown;
+};

@@ -1,0 +1,233 @@
+#include "model/PerMilleText.h"
+#include "model/PerMille.h"
+#include "platform/Errors.h"
+
+#include <QLatin1StringView>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using permille::fastHundredths;
+
+constexpr int SignificantDigits = 18;
+// Hundredths up to this size are exact in an int64 and in a long double.
+constexpr int MaxShortDigits = 18;
+constexpr std::size_t ShortTextSize = MaxShortDigits + 3; // sign, comma, zero
+
+using ShortText = std::array<char, ShortTextSize + 1>;
+
+std::size_t writeHundredths(std::int64_t hundredths, char *out)
+{
+    std::array<char, ShortTextSize> reversed{};
+    std::size_t count = 0;
+    auto rest = static_cast<std::uint64_t>(hundredths < 0 ? -hundredths : hundredths);
+    while (rest != 0 || count < 3) {
+        if (count == 2) {
+            reversed[count++] = ',';
+        }
+        reversed[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    std::size_t length = 0;
+    if (hundredths < 0) {
+        out[length++] = '-';
+    }
+    while (count > 0) {
+        out[length++] = reversed[--count];
+    }
+    return length;
+}
+
+// Adds one to a string of decimal digits.
+void incrementDigits(std::string &digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
+// The exact form for every value: the 18 significant digits that printf
+// gives, cut at the hundredths and rounded there on the digits.
+std::string formatFromDigits(long double value)
+{
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-INF" : "INF";
+    }
+    std::array<char, 48> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*Le", SignificantDigits - 1,
+                                     std::fabs(value));
+    std::string significant;
+    const char *cursor = buffer.data();
+    for (; *cursor != 'e'; ++cursor) {
+        if (*cursor != '.') {
+            significant.push_back(*cursor);
+        }
+    }
+    ++cursor;
+    if (*cursor == '+') {
+        ++cursor;
+    }
+    int exponent = 0;
+    std::from_chars(cursor, buffer.data() + length, exponent);
+
+    // Digits from the first significant one down to the hundredths.
+    const int kept = exponent + 3;
+    std::string hundredths;
+    if (kept >= SignificantDigits) {
+        hundredths =
+            significant + std::string(static_cast<std::size_t>(kept - SignificantDigits), '0');
+    } else {
+        if (kept > 0) {
+            hundredths = significant.substr(0, static_cast<std::size_t>(kept));
+        }
+        const bool roundUp = kept >= 0 && significant[static_cast<std::size_t>(kept)] >= '5';
+        if (roundUp) {
+            incrementDigits(hundredths);
+        }
+    }
+    if (hundredths.find_first_not_of('0') == std::string::npos) {
+        return "0,00";
+    }
+    if (hundredths.size() < 3) {
+        hundredths.insert(0, 3 - hundredths.size(), '0');
+    }
+    hundredths.insert(hundredths.size() - 2, 1, ',');
+    if (value < 0) {
+        hundredths.insert(0, 1, '-');
+    }
+    return hundredths;
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The form that formatPerMille gives for every value below 1e16: digits,
+// a comma and two decimals.
+bool parseShort(QStringView text, long double &value)
+{
+    const bool negative = !text.isEmpty() && text.front() == u'-';
+    const QStringView number = negative ? text.sliced(1) : text;
+    const qsizetype size = number.size();
+    if (size < 4 || size > MaxShortDigits + 1 || number[size - 3] != u',') {
+        return false;
+    }
+    std::int64_t hundredths = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = number[i].unicode();
+        if (i == size - 3) {
+            continue;
+        }
+        if (!isDigit(c)) {
+            return false;
+        }
+        hundredths = hundredths * 10 + (c - u'0');
+    }
+    value = static_cast<long double>(negative ? -hundredths : hundredths) / 100.0L;
+    return true;
+}
+
+[[noreturn]] void throwNotANumber(const QString &text)
+{
+    throw platform::UserError(QLatin1Char('\'') + text +
+                              QStringLiteral("' ist kein gültiger Gleitkommawert"));
+}
+
+// Any length, as long as it reads as [-]digits[,digits]: texts of huge
+// values and hand-written ones.
+long double parseGeneral(const QString &text)
+{
+    if (text == QLatin1String("INF")) {
+        return HUGE_VALL;
+    }
+    if (text == QLatin1String("-INF")) {
+        return -HUGE_VALL;
+    }
+    if (text == QLatin1String("NAN")) {
+        return NAN;
+    }
+    std::string ascii;
+    ascii.reserve(static_cast<std::size_t>(text.size()));
+    bool seenComma = false;
+    bool digitBeforeComma = false;
+    bool digitAfterComma = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'-' && i == 0) {
+            ascii.push_back('-');
+        } else if (c == u',' && !seenComma) {
+            seenComma = true;
+            ascii.push_back('.');
+        } else if (isDigit(c)) {
+            (seenComma ? digitAfterComma : digitBeforeComma) = true;
+            ascii.push_back(static_cast<char>(c));
+        } else {
+            throwNotANumber(text);
+        }
+    }
+    if (!digitBeforeComma || (seenComma && !digitAfterComma)) {
+        throwNotANumber(text);
+    }
+    long double value = 0;
+    const auto result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        const bool overflow = ascii.find_first_of("123456789") < ascii.find('.');
+        const long double magnitude = overflow ? HUGE_VALL : 0.0L;
+        return ascii.front() == '-' ? -magnitude : magnitude;
+    }
+    return value;
+}
+
+} // namespace
+
+QString formatPerMille(long double value)
+{
+    QString text;
+    permille::assignText(text, value);
+    return text;
+}
+
+long double parsePerMille(const QString &text)
+{
+    long double value = 0;
+    if (parseShort(text, value)) {
+        return value;
+    }
+    return parseGeneral(text);
+}
+
+namespace permille {
+
+long double roundedAsTextSlow(long double value)
+{
+    return parsePerMille(QString::fromStdString(formatFromDigits(value)));
+}
+
+void assignText(QString &out, long double value)
+{
+    long double hundredths = 0;
+    if (fastHundredths(value, hundredths)) {
+        ShortText text{};
+        const std::size_t length =
+            writeHundredths(static_cast<std::int64_t>(hundredths), text.data());
+        out = QLatin1StringView(text.data(), static_cast<qsizetype>(length));
+        return;
+    }
+    out = QString::fromStdString(formatFromDigits(value));
+}
+
+} // namespace permille

@@ -1,0 +1,459 @@
+#include "model/ZechDiag.h"
+
+#include "platform/Canvas.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The plot's place in the control: slot 0 at x 30, slot 96 at W - 20,
+// 3 per mille at y 10, 0 per mille at H - 40.
+constexpr int PlotLeft = 30;
+constexpr int PlotTop = 10;
+constexpr int RightMargin = 20;
+constexpr int BottomMargin = 40;
+constexpr int ScalaMargin = 50;
+constexpr int SlotIntervals = 96;
+constexpr int TenthsOfScala = 30;
+constexpr QSize MinimumSize(146, 80);
+
+struct Layout {
+    int width;
+    int height;
+    int slotStep;
+    int hourStep;
+    int sixHourStep;
+    int tenthStep;
+    int gridRowStep;
+    int perMilleStep;
+
+    int zeroY() const { return height - BottomMargin; }
+    int lastSlotX() const { return width - RightMargin; }
+};
+
+Layout layoutOf(QSize size)
+{
+    const int scalaWidth = size.width() - ScalaMargin;
+    const int scalaHeight = size.height() - ScalaMargin;
+    return {size.width(),   size.height(),    scalaWidth / 96,  scalaWidth / 48,
+            scalaWidth / 8, scalaHeight / 30, scalaHeight / 15, scalaHeight / 3};
+}
+
+int snapLength(int length, int step)
+{
+    const auto remainder = static_cast<int>((qint64(length) - ScalaMargin) % step);
+    return remainder > 0 ? length - remainder : length;
+}
+
+QString sixHourLabel(int timeStart, int k)
+{
+    return QString::asprintf("%02d:00", (timeStart + 6 * k) % 24);
+}
+
+class DiagramPainter {
+public:
+    DiagramPainter(QImage &image, PerMilleModel &model, const DiagramLook &look)
+        : m_canvas(image), m_model(model), m_look(look), m_layout(layoutOf(image.size()))
+    {
+    }
+
+    void paint()
+    {
+        m_canvas.setFont(m_look.Font);
+        m_canvas.setFontColor(platform::toQColor(m_look.FontColor));
+        drawBackground();
+        drawPerMilleAxis();
+        drawTimeAxis();
+        drawFrame();
+        if (m_look.Grid)
+            DrawGridLines();
+        if (m_look.LimitLine)
+            DrawLimitLine();
+        if (m_model.HasData())
+            DrawCurve();
+    }
+
+private:
+    void drawBackground()
+    {
+        const Layout &l = m_layout;
+        m_canvas.setPenColor(platform::toQColor(m_look.ScalaColor));
+        m_canvas.setBrushColor(platform::toQColor(m_look.BackColor));
+        m_canvas.fillRect(0, 0, l.width, l.height);
+        m_canvas.setBrushColor(platform::toQColor(m_look.ScalaBackColor));
+        m_canvas.fillRect(PlotLeft, PlotTop, l.lastSlotX(), l.zeroY());
+    }
+
+    void drawPerMilleAxis()
+    {
+        const Layout &l = m_layout;
+        m_canvas.line(PlotLeft, PlotTop, PlotLeft, l.zeroY());
+        for (int k = 0; k < TenthsOfScala; ++k) {
+            const int y = PlotTop + k * l.tenthStep;
+            m_canvas.line(PlotLeft, y, PlotLeft - 5, y);
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int y = PlotTop + k * l.perMilleStep;
+            m_canvas.line(PlotLeft, y, PlotLeft - 10, y);
+        }
+        m_canvas.setBrushClear();
+        for (int k = 0; k < 3; ++k)
+            m_canvas.textOut(1, 5 + k * l.perMilleStep, QString::number(3 - k) + QChar(0x2030));
+    }
+
+    void drawTimeAxis()
+    {
+        const Layout &l = m_layout;
+        const int y = l.zeroY();
+        m_canvas.line(PlotLeft, y, l.lastSlotX(), y);
+        for (int k = 0; k < SlotIntervals; ++k)
+            drawTick(PlotLeft + k * l.slotStep, 5);
+        for (int k = 0; k <= 48; ++k)
+            drawTick(PlotLeft + k * l.hourStep, 10);
+        for (int k = 0; k <= 8; ++k)
+            drawTick(PlotLeft + k * l.sixHourStep, 15);
+        for (int k = 0; k <= 8; ++k) {
+            const QString text = sixHourLabel(m_model.TimeStart(), k);
+            const int x = PlotLeft + k * l.sixHourStep - m_canvas.textWidth(text) / 2;
+            m_canvas.textOut(x, l.height - 25, text);
+        }
+    }
+
+    void drawTick(int x, int length)
+    {
+        m_canvas.line(x, m_layout.zeroY(), x, m_layout.zeroY() + length);
+    }
+
+    void drawFrame()
+    {
+        if (m_look.Frame == TFrame::None)
+            return;
+        const bool raised = m_look.Frame == TFrame::Raised;
+        const QColor light = platform::toQColor(platform::clBtnHighlight);
+        const QColor dark = platform::toQColor(platform::clBtnShadow);
+        const int right = m_layout.width - 1;
+        const int bottom = m_layout.height - 1;
+        m_canvas.setPenColor(raised ? light : dark);
+        m_canvas.moveTo(0, bottom);
+        m_canvas.lineTo(0, 0);
+        m_canvas.lineTo(right, 0);
+        m_canvas.setPenColor(raised ? dark : light);
+        m_canvas.lineTo(right, bottom);
+        m_canvas.lineTo(-1, bottom);
+    }
+
+    // Hours 1 to 48 and every 0.2 per mille above zero, leaving the axes free.
+    // A step of 0 (an unsnapped tiny image) would never leave the loops.
+    void DrawGridLines()
+    {
+        const Layout &l = m_layout;
+        m_canvas.setPenColor(platform::toQColor(m_look.GridColor));
+        if (l.hourStep > 0) {
+            for (int x = PlotLeft + l.hourStep; x < l.width - 19; x += l.hourStep)
+                m_canvas.line(x, l.height - 41, x, PlotTop);
+        }
+        if (l.gridRowStep > 0) {
+            for (int y = PlotTop; y < l.height - 41; y += l.gridRowStep)
+                m_canvas.line(PlotLeft + 1, y, l.lastSlotX(), y);
+        }
+    }
+
+    // On the nearest tenth of a per mille, halves upward.
+    void DrawLimitLine()
+    {
+        const Layout &l = m_layout;
+        const auto tenths = static_cast<float>(static_cast<long double>(m_model.LimitAt()) * 10);
+        const int y = l.zeroY() - TZechDiag::RoundToInt(tenths) * l.tenthStep;
+        m_canvas.setPenColor(platform::toQColor(m_look.LimitLineColor));
+        m_canvas.line(PlotLeft + 1, y, l.lastSlotX(), y);
+    }
+
+    // The axis is drawn again over the curve's zero stretches, and the band
+    // above 3 per mille hides whatever the curve drew there.
+    void DrawCurve()
+    {
+        const Layout &l = m_layout;
+        m_model.ComputeCurve();
+        const QStringList &texts = m_model.CurveTexts();
+        m_canvas.setPenColor(platform::toQColor(m_look.LineColor));
+        m_canvas.moveTo(PlotLeft, l.zeroY());
+        for (int i = 0; i < PerMilleModel::SlotCount; ++i) {
+            const long double value = parsePerMille(texts.at(i));
+            const auto y = static_cast<float>(l.zeroY() - value * 10 * l.tenthStep);
+            m_canvas.lineTo(PlotLeft + i * l.slotStep, TZechDiag::RoundToInt(y));
+        }
+        m_canvas.setPenColor(platform::toQColor(m_look.ScalaColor));
+        m_canvas.line(PlotLeft, l.zeroY(), l.lastSlotX(), l.zeroY());
+        m_canvas.setBrushColor(platform::toQColor(m_look.BackColor));
+        m_canvas.fillRect(PlotLeft, 0, l.width, PlotTop);
+    }
+
+    platform::Canvas m_canvas;
+    PerMilleModel &m_model;
+    const DiagramLook &m_look;
+    const Layout m_layout;
+};
+
+template <typename T> bool assignChanged(T &field, T value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+QFont defaultDiagramFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look)
+{
+    if (target.isNull())
+        return;
+    DiagramPainter(target, model, look).paint();
+}
+
+QSize snapDiagramSize(QSize requested)
+{
+    return QSize(std::max(snapLength(requested.width(), SlotIntervals), MinimumSize.width()),
+                 std::max(snapLength(requested.height(), TenthsOfScala), MinimumSize.height()));
+}
+
+// Each region is one slot step wide and centred on its slot, the extra pixel
+// of an odd step on the left, so the regions tile the plot.
+std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed)
+{
+    const Layout l = layoutOf(size);
+    const int half = l.slotStep / 2;
+    const int leftOffset = l.slotStep % 2 == 1 ? -half - 1 : -half;
+    const int bottom = l.zeroY() - (framed ? 1 : 0);
+    std::array<QRect, PerMilleModel::SlotCount> regions;
+    for (int t = 0; t < PerMilleModel::SlotCount; ++t) {
+        const int x = PlotLeft + t * l.slotStep;
+        regions[t] = QRect(x + leftOffset, PlotTop, l.slotStep, bottom - PlotTop);
+    }
+    return regions;
+}
+
+TZechDiag::TZechDiag(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    SetBounds(x(), y(), 434, 170);
+}
+
+void TZechDiag::AddDrink(std::uint8_t slot, float litres, float strength)
+{
+    m_model.AddDrink(slot, litres, strength);
+}
+
+void TZechDiag::ClearSlot(std::uint8_t slot)
+{
+    m_model.ClearSlot(slot);
+}
+
+void TZechDiag::ClearAll()
+{
+    m_model.ClearAll();
+    Redraw();
+}
+
+void TZechDiag::Recalculate()
+{
+    if (HasData())
+        Redraw();
+}
+
+const QStringList &TZechDiag::PerMilleTexts()
+{
+    m_perMilleTexts = m_model.PerMilleTexts();
+    return m_perMilleTexts;
+}
+
+void TZechDiag::SetMaxAtMinutes(std::uint8_t minutes)
+{
+    if (m_model.SetMaxAtMinutes(minutes))
+        Redraw();
+}
+
+void TZechDiag::SetTimeStart(std::uint8_t hour)
+{
+    if (m_model.SetTimeStart(hour))
+        Redraw();
+}
+
+void TZechDiag::SetLimitAt(float limit)
+{
+    if (m_model.SetLimitAt(limit) && m_look.LimitLine)
+        Redraw();
+}
+
+void TZechDiag::SetGrid(bool on)
+{
+    if (assignChanged(m_look.Grid, on))
+        Redraw();
+}
+
+void TZechDiag::SetLimitLine(bool on)
+{
+    if (assignChanged(m_look.LimitLine, on))
+        Redraw();
+}
+
+void TZechDiag::SetFrame(TFrame frame)
+{
+    if (assignChanged(m_look.Frame, frame))
+        Redraw();
+}
+
+void TZechDiag::SetBackColor(platform::TColor color)
+{
+    if (assignChanged(m_look.BackColor, color))
+        Redraw();
+}
+
+void TZechDiag::SetScalaBackColor(platform::TColor color)
+{
+    if (assignChanged(m_look.ScalaBackColor, color))
+        Redraw();
+}
+
+void TZechDiag::SetGridColor(platform::TColor color)
+{
+    if (assignChanged(m_look.GridColor, color) && m_look.Grid)
+        Redraw();
+}
+
+void TZechDiag::SetScalaColor(platform::TColor color)
+{
+    if (assignChanged(m_look.ScalaColor, color))
+        Redraw();
+}
+
+void TZechDiag::SetLineColor(platform::TColor color)
+{
+    if (assignChanged(m_look.LineColor, color) && HasData())
+        Redraw();
+}
+
+void TZechDiag::SetLimitLineColor(platform::TColor color)
+{
+    if (assignChanged(m_look.LimitLineColor, color) && m_look.LimitLine)
+        Redraw();
+}
+
+void TZechDiag::SetFontColor(platform::TColor color)
+{
+    if (assignChanged(m_look.FontColor, color))
+        Redraw();
+}
+
+void TZechDiag::SetDiagFont(const QFont &font)
+{
+    m_look.Font = font;
+}
+
+void TZechDiag::Redraw()
+{
+    m_surface = drawBitmap();
+    if (isVisible())
+        repaint();
+}
+
+void TZechDiag::PaintToCanvas(QImage &target)
+{
+    const QImage bitmap = drawBitmap();
+    if (target.isNull())
+        target = bitmap;
+    else
+        platform::Canvas(target).draw(0, 0, bitmap);
+}
+
+void TZechDiag::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(QRect(QPoint(left, top), snapDiagramSize(QSize(width, height))));
+}
+
+int TZechDiag::RoundToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    // Beyond the int range every float is whole; saturate instead of overflowing.
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    const float whole = std::trunc(value);
+    return static_cast<int>(whole) + (value - whole >= 0.5f ? 1 : 0);
+}
+
+void TZechDiag::paintEvent(QPaintEvent *event)
+{
+    if (m_surface.size() != diagramSize())
+        m_surface = drawBitmap();
+    QPainter painter(this);
+    painter.drawImage(event->rect().topLeft(), m_surface, event->rect());
+}
+
+// A plain resize() snaps like SetBounds.
+void TZechDiag::resizeEvent(QResizeEvent *event)
+{
+    const QSize snapped = snapDiagramSize(event->size());
+    if (snapped != event->size()) {
+        resize(snapped);
+        return;
+    }
+    QWidget::resizeEvent(event);
+}
+
+void TZechDiag::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint position = event->position().toPoint();
+    MouseMove(event->modifiers(), position.x(), position.y());
+}
+
+void TZechDiag::MouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
+{
+    if (HasData())
+        updateHover(QPoint(x, y));
+    Q_EMIT mouseMoved(modifiers, x, y);
+}
+
+void TZechDiag::updateHover(QPoint position)
+{
+    const auto hit = std::find_if(m_slotRegions.cbegin(), m_slotRegions.cend(),
+                                  [position](const QRect &r) { return r.contains(position); });
+    if (hit == m_slotRegions.cend()) {
+        unsetCursor();
+        m_hoverText.clear();
+        return;
+    }
+    const auto slot = static_cast<int>(hit - m_slotRegions.cbegin());
+    setCursor(m_diagCursor);
+    m_hoverText = TimeLabels().at(slot) + QLatin1Char('=') + m_model.CurveTexts().at(slot);
+}
+
+QSize TZechDiag::diagramSize() const
+{
+    return snapDiagramSize(size());
+}
+
+QImage TZechDiag::drawBitmap()
+{
+    const QSize size = diagramSize();
+    QImage bitmap(size, QImage::Format_RGB32);
+    paintDiagram(bitmap, m_model, m_look);
+    m_slotRegions = slotRegions(size, m_look.Frame != TFrame::None);
+    return bitmap;
+}

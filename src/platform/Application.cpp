@@ -1,0 +1,47 @@
+#include "platform/Application.h"
+
+#include "platform/Errors.h"
+#include "platform/MessageBox.h"
+
+#include <QLibraryInfo>
+
+namespace platform {
+
+QString withFullStop(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *userError = dynamic_cast<const UserError *>(&error))
+        return userError->message();
+    return QString::fromUtf8(error.what());
+}
+
+void showErrorBox(const QString &message)
+{
+    showMessage(withFullStop(message), QString::fromLatin1(ApplicationTitle), MessageIcon::Error);
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    m_germanLoaded = m_qtTranslator.load(QStringLiteral("qtbase_de"),
+                                         QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (m_germanLoaded)
+        installTranslator(&m_qtTranslator);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showErrorBox(errorText(error));
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+namespace platform {
+
+// Pixel-exact drawing on an image, with the rules the diagram was laid out
+// for: a line covers its first point but not its last, and one of no length
+// covers nothing; a filled rectangle covers its left and top edges but not its
+// right and bottom ones; text is placed by the top-left corner of its cell and
+// gets the brush colour as background unless the brush is clear. Nothing is
+// antialiased. Drawing on a null image does nothing.
+class Canvas {
+public:
+    // Images that are not 32 bits per pixel are converted first.
+    explicit Canvas(QImage &image);
+
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+
+    void setPenColor(const QColor &color) { m_penColor = opaque(color); }
+    // Makes a clear brush solid again.
+    void setBrushColor(const QColor &color);
+    void setBrushClear() { m_brushClear = true; }
+    void setFont(const QFont &font);
+    void setFontColor(const QColor &color) { m_fontColor = color; }
+
+    QPoint penPos() const { return m_penPos; }
+    void moveTo(int x, int y) { m_penPos = QPoint(x, y); }
+    // Draws from the pen position to (x, y), which becomes the pen position.
+    void lineTo(int x, int y);
+    void line(int x1, int y1, int x2, int y2);
+
+    void fillRect(int left, int top, int right, int bottom);
+
+    int textWidth(const QString &text) const;
+    int textHeight() const;
+    void textOut(int x, int y, const QString &text);
+
+    // A plain pixel copy of the source with its top-left corner at (x, y).
+    void draw(int x, int y, const QImage &source);
+
+private:
+    static QRgb opaque(const QColor &color) { return color.rgb() | 0xFF000000u; }
+    void drawLine(QPoint from, QPoint to);
+    QFontMetrics metrics() const;
+
+    QImage &m_image;
+    QRgb m_penColor = 0xFF000000u;
+    QRgb m_brushColor = 0xFFFFFFFFu;
+    bool m_brushClear = false;
+    QFont m_font;
+    QColor m_fontColor = Qt::black;
+    QPoint m_penPos;
+};
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// A lock that exists once per user and name, held for the life of this
+// object. It is an flock on a file in a folder only the user can reach, so no
+// other user can block or take it; the kernel drops it when the process
+// ends, killed or not.
+//
+// The folder is $XDG_RUNTIME_DIR, else $TMPDIR/zechwert-<uid> (default /tmp),
+// else $XDG_CACHE_HOME/zechwert (default ~/.cache). A folder that exists but
+// is not the user's own with mode 0700 is refused and the next one is tried.
+class InstanceLock {
+public:
+    enum class State {
+        Held,         // this object holds the lock
+        TakenByOther, // another holder has it
+        Unavailable,  // no private folder or lock file could be had
+    };
+
+    explicit InstanceLock(const QString &name);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    State state() const { return m_state; }
+    // German text about refused folders or why no lock could be had; empty
+    // when the first choice worked.
+    const QString &problem() const { return m_problem; }
+    // The lock file, empty when none was opened.
+    const QString &lockFile() const { return m_lockFile; }
+
+    // The lock file's name for a lock name: a hash, so that no part of the
+    // name can reach outside the folder.
+    static QString lockFileName(const QString &name);
+
+private:
+    bool tryFolder(const QString &folder, const QString &name);
+    void addProblem(const QString &text);
+
+    int m_fd = -1;
+    State m_state = State::Unavailable;
+    QString m_problem;
+    QString m_lockFile;
+};
+
+} // namespace platform

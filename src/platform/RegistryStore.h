@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace platform {
+
+// A value as the store holds it. Values of other types than text (written
+// by hand or by another program) are kept as they are, but carry no text.
+struct RegistryValue {
+    QString name;
+    bool isText = false;
+    QString text;
+};
+
+// The current user's registry: a tree of keys with typed values, kept in one
+// JSON file, by default $XDG_CONFIG_HOME/zechwert/registry.json (~/.config
+// when XDG_CONFIG_HOME is unset or relative).
+//
+// Key paths are names joined by backslashes ("\Software\Norwin\Zechwert");
+// key and value names are compared without regard to case. Values are listed
+// in the order they were first written; writing an existing value again
+// replaces its data in place and keeps the name as first written.
+//
+// Changes live in memory until commit(), which replaces the file atomically:
+// a crash, a kill or a full disk during a commit leaves the previous file
+// whole. The folder is created with mode 0700 when missing, the file is
+// written with mode 0600.
+//
+// A file that cannot be read, is not JSON or is not a key tree is never
+// overwritten. In ReadWrite mode it is renamed to
+// "registry.json.defekt-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when that name
+// is taken) and the store starts empty; should the rename fail, commit()
+// refuses to write. openMessage() then tells the user in German.
+//
+// In ReadOnly mode (for tools that only look at the settings) the store never
+// creates, writes or renames anything: a broken file only yields the message,
+// and commit() always fails. The tree can still be changed in memory.
+class RegistryStore {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    explicit RegistryStore(Mode mode = Mode::ReadWrite);
+    RegistryStore(const QString &filePath, Mode mode);
+
+    static QString defaultFilePath();
+
+    const QString &filePath() const { return m_filePath; }
+    bool isReadOnly() const { return m_mode == Mode::ReadOnly; }
+
+    // Why the file could not be used at open, in German; empty when it could.
+    const QString &openMessage() const { return m_openMessage; }
+
+    bool keyExists(const QString &keyPath) const;
+    // Creates the key and any missing key above it.
+    void createKey(const QString &keyPath);
+    // Removes the key with all its values and subkeys; a missing key is fine.
+    void deleteKey(const QString &keyPath);
+
+    std::optional<RegistryValue> value(const QString &keyPath, const QString &name) const;
+    // The key's values in write order; none for a missing key.
+    QList<RegistryValue> values(const QString &keyPath) const;
+    // Creates the key when missing.
+    void setText(const QString &keyPath, const QString &name, const QString &text);
+
+    // Writes the whole tree to the file. False when nothing could be written
+    // (read-only mode, a broken file left in place, a folder or file that
+    // cannot be created, a full disk); the previous file is then unchanged.
+    [[nodiscard]] bool commit();
+
+private:
+    void open();
+    void keepAside(const QString &fault);
+
+    QString m_filePath;
+    Mode m_mode;
+    nlohmann::ordered_json m_tree;
+    QString m_openMessage;
+    bool m_writeRefused = false;
+};
+
+} // namespace platform

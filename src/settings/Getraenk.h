@@ -1,0 +1,53 @@
+#pragma once
+
+#include "settings/Global.h"
+
+#include <QDialog>
+#include <QRect>
+
+class QKeyEvent;
+class QLineEdit;
+class QTableWidget;
+
+// The modal dialog "Getränke und Vol%" that edits the drink table in a grid
+// of names and strengths. It has no cancel: every way of closing it (the
+// window's close button, Escape, accept(), reject()) runs the validation,
+// and only a close that passes it rebuilds the table.
+//
+// Usage, from the main window:
+//     TfrmDrinks dialog(drinkTable, frameGeometry(), this);
+//     dialog.exec();
+//     UpDateAuswahl();
+// `drinks` must outlive the dialog; it changes only when a close succeeds,
+// and then holds at least one drink in rows 0..n-1 in grid order.
+// `mainFrame` is the main window's outer frame; the dialog opens 30 pixels
+// below its top edge, centred on it. The caller owns the dialog: it is not
+// deleted on close.
+class TfrmDrinks : public QDialog {
+    Q_OBJECT
+
+public:
+    TfrmDrinks(DrinkTable &drinks, const QRect &mainFrame, QWidget *parent = nullptr);
+
+    // The grid; its row i holds drink i, the header is its column header.
+    QTableWidget *grid() const { return gListe; }
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate(const QRect &mainFrame);
+    void createGrid();
+    void placeBelow(const QRect &mainFrame);
+    void fillGrid();
+    void gListeSelectCell(int column);
+    bool gListeKeyPress(QLineEdit *editor, const QKeyEvent *key) const;
+    bool FormCloseQuery();
+    QString cellText(int row, int column) const;
+
+    DrinkTable &m_drinks;
+    QTableWidget *gListe = nullptr;
+    int m_selectedColumn = 0;
+};

@@ -1,0 +1,201 @@
+#include "settings/Reg.h"
+
+#include "platform/Errors.h"
+#include "platform/Locale.h"
+#include "platform/RegistryStore.h"
+#include "settings/StoredText.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <variant>
+
+namespace {
+
+const QString programKey = QStringLiteral("\\Software\\Norwin\\Zechwert");
+const QString settingsKey = programKey + QStringLiteral("\\Settings");
+const QString drinksKey = programKey + QStringLiteral("\\Drinks");
+
+// The range of the weight control; the model needs at least 1 kg.
+constexpr std::uint8_t lightestKg = 40;
+constexpr std::uint8_t heaviestKg = 200;
+
+using FieldMember = std::variant<std::int32_t AppSettings::*, std::uint8_t AppSettings::*,
+                                 bool AppSettings::*, QString AppSettings::*>;
+
+struct Field {
+    const char *name;
+    FieldMember member;
+};
+
+// In the order they are read and written.
+const std::array<Field, 22> fields{{
+    {"MainTop", &AppSettings::MainTop},       {"MainLeft", &AppSettings::MainLeft},
+    {"MainHeight", &AppSettings::MainHeight}, {"DiagTop", &AppSettings::DiagTop},
+    {"DiagLeft", &AppSettings::DiagLeft},     {"DiagHfrm", &AppSettings::DiagHfrm},
+    {"DiagBfrm", &AppSettings::DiagBfrm},     {"DiagHdiag", &AppSettings::DiagHdiag},
+    {"DiagBdiag", &AppSettings::DiagBdiag},   {"clGrid", &AppSettings::clGrid},
+    {"clLine", &AppSettings::clLine},         {"clBack", &AppSettings::clBack},
+    {"clZech", &AppSettings::clZech},         {"clFont", &AppSettings::clFont},
+    {"clFontBack", &AppSettings::clFontBack}, {"clScala", &AppSettings::clScala},
+    {"DiagTime", &AppSettings::DiagTime},     {"DiagGrid", &AppSettings::DiagGrid},
+    {"DiagLine", &AppSettings::DiagLine},     {"DiagLineAt", &AppSettings::DiagLineAt},
+    {"DiagSex", &AppSettings::DiagSex},       {"DiagKg", &AppSettings::DiagKg},
+}};
+
+QString wrongTypeMessage(const QString &name)
+{
+    return QStringLiteral("Ungültiger Datentyp für '%1'").arg(name);
+}
+
+QString keyCreationMessage(const QString &key)
+{
+    return QStringLiteral("Erzeugung von Schlüssel %1 misslungen").arg(key);
+}
+
+// A limit written under another locale comes back with the user's separator,
+// so the diagram window can read it; any other text stays as stored.
+QString withUserSeparator(const QString &text)
+{
+    if (!readStoredDecimal(text)) {
+        return text;
+    }
+    QString result = text;
+    const QChar separator = platform::decimalSeparator();
+    return result.replace(QLatin1Char(','), separator).replace(QLatin1Char('.'), separator);
+}
+
+struct FieldReader {
+    AppSettings &settings;
+    const QString &text;
+
+    void operator()(std::int32_t AppSettings::*member) const
+    {
+        settings.*member = readStoredInteger(text).value_or(settings.*member);
+    }
+    void operator()(std::uint8_t AppSettings::*member) const
+    {
+        if (const auto number = readStoredInteger(text)) {
+            settings.*member = static_cast<std::uint8_t>(*number & 0xFF);
+        }
+    }
+    void operator()(bool AppSettings::*member) const
+    {
+        settings.*member = readStoredInteger(text).value_or(settings.*member ? 1 : 0) != 0;
+    }
+    void operator()(QString AppSettings::*member) const
+    {
+        settings.*member = withUserSeparator(text);
+    }
+};
+
+struct FieldWriter {
+    const AppSettings &settings;
+
+    QString operator()(std::int32_t AppSettings::*member) const
+    {
+        return QString::number(settings.*member);
+    }
+    QString operator()(std::uint8_t AppSettings::*member) const
+    {
+        return QString::number(settings.*member);
+    }
+    QString operator()(bool AppSettings::*member) const
+    {
+        return settings.*member ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    QString operator()(QString AppSettings::*member) const { return settings.*member; }
+};
+
+void readSettings(const platform::RegistryStore &store, AppSettings &settings,
+                  QStringList &messages)
+{
+    for (const Field &field : fields) {
+        const QString name = QString::fromLatin1(field.name);
+        const auto value = store.value(settingsKey, name);
+        if (!value) {
+            continue;
+        }
+        if (!value->isText) {
+            messages.append(wrongTypeMessage(name));
+            continue;
+        }
+        std::visit(FieldReader{settings, value->text}, field.member);
+    }
+    settings.DiagKg = std::clamp(settings.DiagKg, lightestKg, heaviestKg);
+}
+
+// Fills rows from row 0; a value that cannot be read costs no row. A value
+// without a name would mark a free row in the middle, so it is passed over.
+void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, QStringList &messages)
+{
+    ClearDrinkTable(drinks);
+    if (!store.keyExists(drinksKey)) {
+        PutDefaultDrinks(drinks);
+        return;
+    }
+    int row = 0;
+    for (const platform::RegistryValue &value : store.values(drinksKey)) {
+        if (row == DrinkTableRows) {
+            break;
+        }
+        if (value.name.isEmpty()) {
+            continue;
+        }
+        if (!value.isText) {
+            messages.append(wrongTypeMessage(value.name));
+            continue;
+        }
+        const auto strength = readStoredDecimal(value.text);
+        if (!strength) {
+            messages.append(
+                QStringLiteral("'%1' ist kein gültiger Fließkommawert").arg(value.text));
+            continue;
+        }
+        drinks[row++] = DrinkDefinition{value.name.left(DrinkNameMaxLength), *strength};
+    }
+}
+
+} // namespace
+
+void LoadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks)
+{
+    QStringList messages;
+    if (!store.openMessage().isEmpty()) {
+        messages.append(store.openMessage());
+    }
+    // Written at once, so the key exists after a first start even if the run
+    // is killed.
+    if (!store.isReadOnly() && !store.keyExists(programKey)) {
+        store.createKey(programKey);
+        if (!store.commit()) {
+            messages.append(keyCreationMessage(programKey));
+        }
+    }
+    readSettings(store, settings, messages);
+    readDrinks(store, drinks, messages);
+    if (!messages.isEmpty()) {
+        throw platform::UserError(messages.join(QLatin1Char('\n')));
+    }
+}
+
+void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
+                  const DrinkTable &drinks)
+{
+    store.createKey(programKey);
+    for (const Field &field : fields) {
+        store.setText(settingsKey, QString::fromLatin1(field.name),
+                      std::visit(FieldWriter{settings}, field.member));
+    }
+    store.deleteKey(drinksKey);
+    for (const DrinkDefinition &drink : drinks) {
+        if (!drink.Name.isEmpty()) {
+            store.setText(drinksKey, drink.Name, formatStoredDecimal(drink.Strength));
+        }
+    }
+    // The file is replaced as a whole, so the key with everything in it is
+    // what could not be created.
+    if (!store.commit()) {
+        throw platform::UserError(keyCreationMessage(programKey));
+    }
+}

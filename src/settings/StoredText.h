@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// How numbers are written as text in the store, and read back.
+
+// "0x1F" (more than two characters) is hexadecimal; otherwise leading
+// blanks, an optional sign, then decimal digits or "$" and hexadecimal
+// digits. Hexadecimal numbers up to FFFFFFFF wrap into the signed range, so
+// colours written in hex come back. Nothing else (trailing blanks, overflow)
+// is a number.
+std::optional<std::int32_t> readStoredInteger(const QString &text);
+
+// A decimal number with a comma, a point or the user's decimal separator,
+// whatever locale wrote it; blanks around it are ignored. Only values that
+// stay finite in single precision are numbers.
+std::optional<float> readStoredDecimal(const QString &text);
+
+// Fixed-point with one decimal and the user's decimal separator ("12,3").
+QString formatStoredDecimal(float value);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QIcon>
+
+namespace widgets {
+
+// The pictures of the flat toolbar buttons of both windows.
+enum class Glyph {
+    // diagram window
+    ZoomIn,
+    ZoomOut,
+    Grid,
+    LineOnOff,
+    LineUp,
+    LineDown,
+    Colors,
+    Clipboard,
+    // main window
+    Exit,
+    Drinks,
+    Print,
+    Clear,
+    Help,
+    Info,
+    Calculate,
+};
+
+// Drawn in code at 16, 24 and 32 pixels; the disabled look comes from QIcon.
+QIcon glyphIcon(Glyph glyph);
+
+} // namespace widgets

@@ -1,0 +1,546 @@
+#include "app/StringGrid.h"
+#include "app/Unit1.h"
+#include "diagram/Unit2.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/RegistryStore.h"
+#include "platform/WindowFrame.h"
+#include "settings/Getraenk.h"
+#include "widgets/UpDownArrows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString settingsKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Settings");
+const QString drinksKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Drinks");
+
+class RecordingSink final : public platform::MessageSink {
+public:
+    void show(const platform::Message &message) override { messages.push_back(message); }
+    std::vector<platform::Message> messages;
+};
+
+// The popup menu would block the test; record where it would open instead.
+class RecordingMain final : public TfrmMain {
+public:
+    using TfrmMain::TfrmMain;
+    std::vector<QPoint> popups;
+
+protected:
+    void OpenPopupMenu(const QPoint &screenPos) override { popups.push_back(screenPos); }
+};
+
+// One run of the program: main owns the data, the two windows are linked.
+struct Program {
+    AppSettings settings;
+    DrinkTable drinks;
+    platform::RegistryStore store;
+    RecordingMain main{settings, drinks, store};
+    TfrmDiag diag{settings, &main};
+
+    Program()
+    {
+        main.SetDiagWindow(&diag);
+        diag.SetMainWindowLink(&main);
+    }
+
+    void show()
+    {
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+    }
+
+    TZechDiag &model() { return *diag.Diag(); }
+
+    void addDrink(int drink, int litres, int slot)
+    {
+        main.cbGetraenk->setCurrentIndex(drink);
+        main.cbLiter->setCurrentIndex(litres);
+        main.cbZeit->setCurrentIndex(slot);
+        QTest::mouseClick(main.sbCalc, Qt::LeftButton);
+    }
+
+    QStringList drinkRow(int row) const
+    {
+        return {main.gGetraenk->Cell(0, row), main.gGetraenk->Cell(1, row),
+                main.gGetraenk->Cell(2, row)};
+    }
+
+    // Column 1 of the per-mille table must always be the model's curve.
+    QStringList tableTexts() const
+    {
+        QStringList texts;
+        for (int row = 1; row <= PerMilleModel::SlotCount; ++row)
+            texts << main.gZechwert->Cell(1, row);
+        return texts;
+    }
+    QStringList modelTexts()
+    {
+        QStringList texts;
+        for (const QString &text : model().PerMilleTexts())
+            texts << QStringLiteral("   ") + text;
+        return texts;
+    }
+
+    QPoint cellCentre(int row, int col) const
+    {
+        const QTableWidget *grid = main.gGetraenk;
+        return grid->visualRect(grid->model()->index(row - 1, col)).center();
+    }
+};
+
+void writeStore(const QString &key, const QString &name, const QString &text)
+{
+    platform::RegistryStore store;
+    store.setText(key, name, text);
+    QVERIFY(store.commit());
+}
+
+} // namespace
+
+class TestUnit1 : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startState();
+    void earlierDrinkIsListedFirst();
+    void entryTextsAreCutToTheirFields();
+    void popupDeletesAllEntriesOfTheSlot_data();
+    void popupDeletesAllEntriesOfTheSlot();
+    void noPopup_data();
+    void noPopup();
+    void clearEmptiesListAndModel();
+    void sizeLimits();
+    void storedSexTwoChoosesNoItem();
+    void weightAndSexRecomputeTheCurve();
+    void startHourChangeRefreshesTimes();
+    void closeAndStartAgain();
+    void failedSaveKeepsWindowWorking();
+    void calculateWithoutDrinkDefinitions();
+    void loadErrorIsShownAndCreationGoesOn();
+    void renamedDrinkKeepsOldNameInList();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_config;
+    RecordingSink m_sink;
+};
+
+void TestUnit1::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    m_sink.messages.clear();
+    platform::setMessageSink(&m_sink);
+}
+
+void TestUnit1::cleanup()
+{
+    platform::setMessageSink(nullptr);
+    m_config.reset();
+}
+
+void TestUnit1::startState()
+{
+    Program program;
+    program.show();
+    const TfrmMain &main = program.main;
+
+    QCOMPARE(main.windowTitle(), QStringLiteral("Zechwert"));
+    QVERIFY(program.diag.isVisible());
+    QCOMPARE(main.gZechwert->RowCount(), 99);
+    QCOMPARE(main.gZechwert->Cell(0, 0), QStringLiteral("  Uhrzeit"));
+    QCOMPARE(main.gZechwert->Cell(1, 0), QStringLiteral("  Zechwert"));
+    QCOMPARE(main.gZechwert->Cell(0, 1), QStringLiteral("   12:00"));
+    QCOMPARE(main.gZechwert->Cell(0, 2), QStringLiteral("   12:30"));
+    QCOMPARE(main.gZechwert->Cell(0, 25), QStringLiteral("   00:00"));
+    QCOMPARE(main.gZechwert->Cell(0, 97), QStringLiteral("   12:00"));
+    QCOMPARE(program.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
+    QCOMPARE(main.gZechwert->Cell(0, 98), QString());
+    QCOMPARE(main.gZechwert->Cell(1, 98), QString());
+
+    QCOMPARE(main.gGetraenk->RowCount(), 2);
+    QCOMPARE(program.drinkRow(0),
+             QStringList({"  Uhrzeit", QStringLiteral("  Getränk"), "  Liter"}));
+    QCOMPARE(program.drinkRow(1), QStringList({"", "", ""}));
+    QCOMPARE(main.gGetraenk->columnWidth(0) + main.gGetraenk->columnWidth(1) +
+                 main.gGetraenk->columnWidth(2),
+             356);
+    QVERIFY(main.gGetraenk->selectedItems().isEmpty());
+
+    QCOMPARE(main.cbGetraenk->count(), 2);
+    QCOMPARE(main.cbGetraenk->currentText(), QStringLiteral("Bier"));
+    QCOMPARE(main.cbLiter->count(), 10);
+    QCOMPARE(main.cbLiter->currentText(), QStringLiteral("0,02"));
+    QCOMPARE(main.cbZeit->count(), 97);
+    QCOMPARE(main.cbZeit->currentIndex(), 0);
+    QCOMPARE(main.cbPerson->currentText(), QStringLiteral("Mann"));
+    QCOMPARE(main.edKG->text(), QStringLiteral("80"));
+    QVERIFY(main.edKG->isReadOnly());
+}
+
+void TestUnit1::earlierDrinkIsListedFirst()
+{
+    Program program;
+    program.show();
+    program.addDrink(0, 0, 6);
+    program.addDrink(1, 9, 2);
+
+    QCOMPARE(program.main.gGetraenk->RowCount(), 3);
+    QCOMPARE(program.drinkRow(1), QStringList({"  13:00", "  Wein", "  0,5"}));
+    QCOMPARE(program.drinkRow(2), QStringList({"  15:00", "  Bier", "  0,02"}));
+    QCOMPARE(program.main.Entries().front().Slot, 2);
+    QCOMPARE(program.main.Entries().back().Slot, 6);
+    // 0.5 l at 10 % vol for a man of 80 kg peaks 60 minutes later at 0,60;
+    // the other drink comes after that slot.
+    QCOMPARE(program.main.gZechwert->Cell(1, 5), QStringLiteral("   0,60"));
+    QCOMPARE(program.tableTexts(), program.modelTexts());
+}
+
+void TestUnit1::entryTextsAreCutToTheirFields()
+{
+    Program program;
+    program.drinks[0].Name = QString(DrinkNameMaxLength, QLatin1Char('x'));
+    program.main.UpDateAuswahl();
+    program.show();
+    program.addDrink(0, 7, 1);
+
+    const IntakeEntry &entry = program.main.Entries().front();
+    QCOMPARE(entry.TimeText, QStringLiteral("  12:30"));
+    QCOMPARE(entry.LitresText, QStringLiteral("  0,33"));
+    QCOMPARE(entry.DrinkText, QStringLiteral("  ") + QString(253, QLatin1Char('x')));
+    QCOMPARE(program.main.gGetraenk->Cell(1, 1), entry.DrinkText);
+}
+
+void TestUnit1::popupDeletesAllEntriesOfTheSlot_data()
+{
+    QTest::addColumn<int>("otherSlot");
+    QTest::addColumn<int>("clickedRow");
+    QTest::newRow("only slot, first row") << -1 << 1;
+    QTest::newRow("only slot, second row") << -1 << 2;
+    QTest::newRow("later drink kept, first row") << 10 << 1;
+    QTest::newRow("later drink kept, second row") << 10 << 2;
+    QTest::newRow("earlier drink kept, last row") << 1 << 3;
+}
+
+void TestUnit1::popupDeletesAllEntriesOfTheSlot()
+{
+    QFETCH(int, otherSlot);
+    QFETCH(int, clickedRow);
+    Program program;
+    program.show();
+    const int slot = 4;
+    program.addDrink(0, 9, slot);
+    program.addDrink(1, 5, slot);
+    if (otherSlot >= 0)
+        program.addDrink(0, 9, otherSlot);
+
+    QTest::mouseClick(program.main.gGetraenk->viewport(), Qt::LeftButton, {},
+                      program.cellCentre(clickedRow, 1));
+    QCOMPARE(program.main.popups.size(), 1u);
+    QCOMPARE(program.main.PopupEntryIndex(), clickedRow - 1);
+    program.main.EintragLoeschen->trigger();
+
+    QCOMPARE(program.model().Model().SlotGrams(slot), 0.0f);
+    if (otherSlot < 0) {
+        QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+        QCOMPARE(program.drinkRow(1), QStringList({"", "", ""}));
+        QVERIFY(program.main.Entries().empty());
+        QVERIFY(!program.model().HasData());
+        QCOMPARE(program.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
+        return;
+    }
+    QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+    QCOMPARE(program.main.Entries().size(), 1u);
+    QCOMPARE(program.main.Entries().front().Slot, otherSlot);
+    QCOMPARE(program.drinkRow(1).front(),
+             QStringLiteral("  ") + program.main.cbZeit->itemText(otherSlot));
+    QVERIFY(program.model().Model().SlotGrams(otherSlot) > 0.0f);
+    QCOMPARE(program.tableTexts(), program.modelTexts());
+    QVERIFY(program.tableTexts() != QStringList(97, QStringLiteral("   0,00")));
+}
+
+void TestUnit1::noPopup_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("focusToPanel");
+    QTest::newRow("header, filled list") << true << "header" << int(Qt::LeftButton) << true;
+    QTest::newRow("empty row of empty list") << false << "row1" << int(Qt::LeftButton) << true;
+    QTest::newRow("below the last row") << true << "below" << int(Qt::LeftButton) << true;
+    QTest::newRow("right click on filled row") << true << "row1" << int(Qt::RightButton) << true;
+    QTest::newRow("middle click on filled row") << true << "row1" << int(Qt::MiddleButton) << false;
+}
+
+void TestUnit1::noPopup()
+{
+    QFETCH(bool, filled);
+    QFETCH(QString, where);
+    QFETCH(int, button);
+    QFETCH(bool, focusToPanel);
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    if (filled)
+        program.addDrink(0, 0, 3);
+    program.main.cbLiter->setFocus();
+    QTRY_VERIFY(program.main.cbLiter->hasFocus());
+
+    StringGrid *grid = program.main.gGetraenk;
+    QWidget *target = grid->viewport();
+    QPoint pos = program.cellCentre(1, 1);
+    if (where == "header") {
+        target = grid->horizontalHeader()->viewport();
+        pos = QPoint(grid->columnWidth(0) + 10, target->height() / 2);
+    } else if (where == "below") {
+        pos.ry() += 3 * grid->rowHeight(0);
+    }
+    QTest::mouseClick(target, Qt::MouseButton(button), {}, pos);
+
+    QVERIFY(program.main.popups.empty());
+    QCOMPARE(program.main.Panel1->hasFocus(), focusToPanel);
+}
+
+void TestUnit1::clearEmptiesListAndModel()
+{
+    Program program;
+    program.show();
+    program.addDrink(0, 9, 2);
+    program.addDrink(1, 9, 8);
+    QTest::mouseClick(program.main.sbClear, Qt::LeftButton);
+
+    QVERIFY(program.main.Entries().empty());
+    QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+    QCOMPARE(program.drinkRow(1), QStringList({"", "", ""}));
+    QVERIFY(!program.model().HasData());
+    QCOMPARE(program.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
+}
+
+void TestUnit1::sizeLimits()
+{
+    Program program;
+    program.show();
+    TfrmMain &main = program.main;
+    QCOMPARE(platform::outerGeometry(&main).size(), QSize(493, 215));
+
+    // Outer sizes, as the user drags the frame.
+    platform::setOuterSize(&main, QSize(700, 60));
+    QCOMPARE(platform::outerGeometry(&main).size(), QSize(493, 170));
+    platform::setOuterSize(&main, QSize(300, 480));
+    QCOMPARE(platform::outerGeometry(&main).size(), QSize(493, 480));
+}
+
+void TestUnit1::storedSexTwoChoosesNoItem()
+{
+    writeStore(settingsKey, QStringLiteral("DiagSex"), QStringLiteral("2"));
+    Program program;
+    program.show();
+    QCOMPARE(program.main.cbPerson->currentIndex(), -1);
+    QCOMPARE(program.main.cbPerson->currentText(), QString());
+    QCOMPARE(program.settings.DiagSex, 2);
+
+    program.main.cbPerson->setCurrentIndex(0);
+    Q_EMIT program.main.cbPerson->activated(0);
+    QCOMPARE(program.settings.DiagSex, 0);
+    QCOMPARE(program.model().Person().Sex, TSex::Men);
+}
+
+void TestUnit1::weightAndSexRecomputeTheCurve()
+{
+    Program program;
+    program.show();
+    program.addDrink(1, 9, 0);
+    const QStringList manOf80 = program.tableTexts();
+
+    program.main.UpDKg->stepBy(-20);
+    QCOMPARE(program.main.edKG->text(), QStringLiteral("60"));
+    QCOMPARE(program.model().Person().Weight, 60);
+    QCOMPARE(program.settings.DiagKg, 60);
+    QCOMPARE(program.tableTexts(), program.modelTexts());
+    const QStringList manOf60 = program.tableTexts();
+    QVERIFY(manOf60 != manOf80);
+
+    program.main.cbPerson->setCurrentIndex(1);
+    Q_EMIT program.main.cbPerson->activated(1);
+    QCOMPARE(program.model().Person().Sex, TSex::Woman);
+    QCOMPARE(program.settings.DiagSex, 1);
+    QCOMPARE(program.tableTexts(), program.modelTexts());
+    QVERIFY(program.tableTexts() != manOf60);
+    QCOMPARE(program.main.Entries().size(), 1u);
+}
+
+void TestUnit1::startHourChangeRefreshesTimes()
+{
+    Program program;
+    program.show();
+    program.addDrink(0, 9, 3);
+    auto *arrows = program.diag.findChild<widgets::UpDownArrows *>(QStringLiteral("UpDownTime"));
+    QVERIFY(arrows != nullptr);
+    QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+    QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+
+    QCOMPARE(program.main.cbZeit->itemText(0), QStringLiteral("14:00"));
+    QCOMPARE(program.main.cbZeit->currentIndex(), 0);
+    QCOMPARE(program.main.gZechwert->Cell(0, 1), QStringLiteral("   14:00"));
+    QCOMPARE(program.main.Entries().front().Slot, 3);
+    QCOMPARE(program.main.Entries().front().TimeText, QStringLiteral("  15:30"));
+    QCOMPARE(program.main.gGetraenk->Cell(0, 1), QStringLiteral("  15:30"));
+    QCOMPARE(program.tableTexts(), program.modelTexts());
+}
+
+void TestUnit1::closeAndStartAgain()
+{
+    {
+        Program first;
+        first.show();
+        platform::setOuterGeometry(&first.main, QRect(120, 80, 493, 300));
+        platform::setOuterPosition(&first.diag, QPoint(640, 40));
+        first.main.cbPerson->setCurrentIndex(1);
+        Q_EMIT first.main.cbPerson->activated(1);
+        first.main.UpDKg->stepDown();
+        first.addDrink(1, 9, 5);
+        QVERIFY(first.main.close());
+        QVERIFY(m_sink.messages.empty());
+    }
+    Program second;
+    second.show();
+    QCOMPARE(platform::outerGeometry(&second.main), QRect(120, 80, 493, 300));
+    QCOMPARE(platform::outerGeometry(&second.diag).topLeft(), QPoint(640, 40));
+    QCOMPARE(second.main.cbPerson->currentText(), QStringLiteral("Frau"));
+    QCOMPARE(second.main.edKG->text(), QStringLiteral("79"));
+    QCOMPARE(second.model().Person().Sex, TSex::Woman);
+    QCOMPARE(second.model().Person().Weight, 79);
+    QVERIFY(second.main.Entries().empty());
+    QCOMPARE(second.main.gGetraenk->RowCount(), 2);
+    QCOMPARE(second.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
+    QVERIFY(m_sink.messages.empty());
+}
+
+void TestUnit1::failedSaveKeepsWindowWorking()
+{
+    Program program;
+    program.show();
+    program.addDrink(0, 9, 2);
+    // A folder where the settings file belongs cannot be replaced by a file.
+    const QString file = program.store.filePath();
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkdir(file));
+
+    QVERIFY(!program.main.close());
+    QVERIFY(program.main.isVisible());
+    QCOMPARE(m_sink.messages.size(), 1u);
+    QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Zechwert"));
+    QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
+    QCOMPARE(m_sink.messages.front().text,
+             QStringLiteral("Erzeugung von Schlüssel \\Software\\Norwin\\Zechwert misslungen."));
+
+    QCOMPARE(program.main.Entries().size(), 1u);
+    program.addDrink(1, 9, 1);
+    QCOMPARE(program.drinkRow(1), QStringList({"  12:30", "  Wein", "  0,5"}));
+    QCOMPARE(program.drinkRow(2), QStringList({"  13:00", "  Bier", "  0,5"}));
+    QTest::mouseClick(program.main.gGetraenk->viewport(), Qt::LeftButton, {},
+                      program.cellCentre(2, 0));
+    program.main.EintragLoeschen->trigger();
+    QCOMPARE(program.main.Entries().size(), 1u);
+    QCOMPARE(program.tableTexts(), program.modelTexts());
+
+    QVERIFY(QDir().rmdir(file));
+    QVERIFY(program.main.close());
+    QVERIFY(QFile::exists(file));
+}
+
+void TestUnit1::calculateWithoutDrinkDefinitions()
+{
+    {
+        platform::RegistryStore store;
+        store.createKey(drinksKey);
+        QVERIFY(store.commit());
+    }
+    Program program;
+    program.show();
+    QCOMPARE(program.main.cbGetraenk->count(), 0);
+    QCOMPARE(program.main.cbGetraenk->currentIndex(), -1);
+
+    // Through the application's error handling, as a user's click.
+    QTest::mouseClick(program.main.sbCalc, Qt::LeftButton);
+    QCOMPARE(m_sink.messages.size(), 1u);
+    QCOMPARE(m_sink.messages.front().text,
+             QStringLiteral("Es ist kein Getränk definiert. Bitte zuerst unter "
+                            "Getränkedefinitionen ein Getränk anlegen."));
+    QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
+    QVERIFY(program.main.Entries().empty());
+    QVERIFY(!program.model().HasData());
+    QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+}
+
+void TestUnit1::loadErrorIsShownAndCreationGoesOn()
+{
+    writeStore(settingsKey, QStringLiteral("MainTop"), QStringLiteral("40"));
+    writeStore(settingsKey, QStringLiteral("DiagKg"), QStringLiteral("95"));
+    writeStore(drinksKey, QStringLiteral("Pils"), QStringLiteral("4,8"));
+    writeStore(drinksKey, QStringLiteral("Kaputt"), QStringLiteral("abc"));
+    Program program;
+
+    QCOMPARE(m_sink.messages.size(), 1u);
+    QCOMPARE(m_sink.messages.front().text,
+             QStringLiteral("'abc' ist kein gültiger Fließkommawert."));
+    QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Zechwert"));
+    program.show();
+    QCOMPARE(platform::outerGeometry(&program.main).top(), 40);
+    QCOMPARE(program.main.edKG->text(), QStringLiteral("95"));
+    QCOMPARE(program.main.cbGetraenk->currentText(), QStringLiteral("Pils"));
+    QCOMPARE(program.main.gGetraenk->Cell(1, 0), QStringLiteral("  Getränk"));
+    QCOMPARE(program.main.gZechwert->Cell(1, 0), QStringLiteral("  Zechwert"));
+    program.addDrink(0, 9, 0);
+    QCOMPARE(program.main.Entries().size(), 1u);
+}
+
+void TestUnit1::renamedDrinkKeepsOldNameInList()
+{
+    Program program;
+    program.show();
+    program.addDrink(0, 9, 0);
+    QTimer::singleShot(0, &program.main, [] {
+        auto *dialog = qobject_cast<TfrmDrinks *>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        dialog->grid()->item(0, 0)->setText(QStringLiteral("Pils"));
+        dialog->close();
+    });
+    QTest::mouseClick(program.main.sbGetraenk, Qt::LeftButton);
+
+    QCOMPARE(program.main.cbGetraenk->itemText(0), QStringLiteral("Pils"));
+    QCOMPARE(program.main.cbGetraenk->currentIndex(), 0);
+    QCOMPARE(program.main.gGetraenk->Cell(1, 1), QStringLiteral("  Bier"));
+    program.addDrink(0, 9, 1);
+    QCOMPARE(program.main.gGetraenk->Cell(1, 2), QStringLiteral("  Pils"));
+}
+
+// The program's own application object, so errors leaving a handler reach
+// the error box as they do for the user.
+int main(int argc, char **argv)
+{
+    platform::Application app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TestUnit1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_Unit1.moc"

@@ -1,0 +1,651 @@
+#include "calc/Calc.h"
+#include "calc/CalcArguments.h"
+#include "calc/CalcReport.h"
+#include "platform/Colors.h"
+#include "platform/Locale.h"
+#include "platform/RegistryStore.h"
+#include "settings/Reg.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QtTest>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct ToolResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ToolResult runTool(const QStringList &arguments)
+{
+    ToolResult result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.status = calc::run(arguments, out, err);
+    out.flush();
+    err.flush();
+    return result;
+}
+
+QStringList outputLines(const QString &out)
+{
+    QStringList lines = out.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+Json parsedJson(const ToolResult &result)
+{
+    return Json::parse(result.out.toStdString());
+}
+
+QString textOf(const Json &value)
+{
+    return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
+// The slot of a JSON entry, -1 for null.
+int slotOf(const Json &entry)
+{
+    return entry.is_null() ? -1 : entry.at("slot").get<int>();
+}
+
+QString labelOf(int startHour, int slot)
+{
+    return QTime(startHour, 0).addSecs(slot * 30 * 60).toString(QStringLiteral("hh:mm"));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QColor colorOf(platform::TColor color)
+{
+    return platform::toQColor(color);
+}
+
+bool rectHasColor(const QImage &image, const QRect &rect, const QColor &color)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.pixelColor(x, y) == color)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Colours that differ from each other and from every default.
+AppSettings distinctColours()
+{
+    AppSettings settings;
+    settings.clGrid = 0x00FF00;
+    settings.clLine = 0xFF00FF;
+    settings.clBack = 0xFFFF00;
+    settings.clZech = 0x0080FF;
+    settings.clFont = 0x000080;
+    settings.clFontBack = 0x808000;
+    settings.clScala = 0x800080;
+    return settings;
+}
+
+} // namespace
+
+class TestCalc : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void workedExample_data();
+    void workedExample();
+    void equivalentSpellings_data();
+    void equivalentSpellings();
+    void storedSettingsAreDefaults();
+    void storedLimit_data();
+    void storedLimit();
+    void jsonFields_data();
+    void jsonFields();
+    void jsonLayout();
+    void helpText_data();
+    void helpText();
+    void badArguments_data();
+    void badArguments();
+    void unwritablePicture_data();
+    void unwritablePicture();
+    void failedOutputIsReported();
+    void pictureDefaultLook();
+    void pictureStoredLook();
+    void pictureStoredSwitchesOff();
+    void pictureSize_data();
+    void pictureSize();
+    void storeIsNeverWritten_data();
+    void storeIsNeverWritten();
+
+private:
+    QString storeFile() const
+    {
+        return m_config->path() + QStringLiteral("/zechwert/registry.json");
+    }
+    QString scratch(const QString &name) const { return m_scratch->filePath(name); }
+    void saveStore(const AppSettings &settings);
+    QImage renderedPicture(const QStringList &arguments);
+
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<QTemporaryDir> m_scratch;
+};
+
+void TestCalc::initTestCase()
+{
+    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestCalc::init()
+{
+    m_config = std::make_unique<QTemporaryDir>();
+    m_scratch = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_config->isValid() && m_scratch->isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+}
+
+void TestCalc::saveStore(const AppSettings &settings)
+{
+    DrinkTable drinks;
+    ClearDrinkTable(drinks);
+    PutDefaultDrinks(drinks);
+    platform::RegistryStore store(platform::RegistryStore::Mode::ReadWrite);
+    SaveSettings(store, settings, drinks);
+    QVERIFY(QFile::exists(storeFile()));
+}
+
+QImage TestCalc::renderedPicture(const QStringList &arguments)
+{
+    const QString path = scratch(QStringLiteral("diagramm.png"));
+    const ToolResult result = runTool(QStringList{QStringLiteral("--png"), path} + arguments);
+    if (result.status != calc::ExitSuccess)
+        qWarning() << result.err;
+    return QImage(path, "png");
+}
+
+void TestCalc::workedExample_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("firstSlots");
+
+    const QStringList man{"--sex", "Mann", "--kg", "80"};
+    const QStringList woman{"--sex", "Frau", "--kg", "60"};
+    const QStringList drink{"--drink", "0/0,5/5"};
+    const QStringList again{"--drink", "2/0,5/5"};
+    QTest::newRow("man, 30 minutes")
+        << man + QStringList{"--peak", "30"} + drink
+        << QStringList{"0,00", "0,30", "0,25", "0,20", "0,15", "0,10", "0,05", "0,00"};
+    QTest::newRow("man, 60 minutes by default")
+        << man + drink
+        << QStringList{"0,00", "0,13", "0,25", "0,20", "0,15", "0,10", "0,05", "0,00"};
+    QTest::newRow("man, 30 minutes, second drink")
+        << man + QStringList{"--peak", "30"} + drink + again
+        << QStringList{"0,00", "0,30", "0,25", "0,55", "0,50", "0,45", "0,40", "0,35",
+                       "0,30", "0,25", "0,20", "0,15", "0,10", "0,05", "0,00"};
+    QTest::newRow("man, 60 minutes, second drink")
+        << man + QStringList{"--peak", "60"} + drink + again
+        << QStringList{"0,00", "0,13", "0,25", "0,38", "0,50", "0,45", "0,40", "0,35",
+                       "0,30", "0,25", "0,20", "0,15", "0,10", "0,05", "0,00"};
+    QTest::newRow("woman, 30 minutes")
+        << woman + QStringList{"--peak", "30"} + drink
+        << QStringList{"0,00", "0,50", "0,45", "0,40", "0,35", "0,30",
+                       "0,25", "0,20", "0,15", "0,10", "0,05", "0,00"};
+    QTest::newRow("woman, 60 minutes")
+        << woman + QStringList{"--peak", "60"} + drink
+        << QStringList{"0,00", "0,22", "0,45", "0,40", "0,35", "0,30",
+                       "0,25", "0,20", "0,15", "0,10", "0,05", "0,00"};
+}
+
+void TestCalc::workedExample()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, firstSlots);
+
+    const ToolResult result = runTool(arguments);
+    QCOMPARE(result.status, calc::ExitSuccess);
+    QCOMPARE(result.err, QString());
+    const QStringList lines = outputLines(result.out);
+    QCOMPARE(lines.size(), 97);
+    for (int slot = 0; slot < lines.size(); ++slot) {
+        const QString value = slot < firstSlots.size() ? firstSlots[slot] : QStringLiteral("0,00");
+        QCOMPARE(lines[slot], labelOf(12, slot) + QStringLiteral("  ") + value);
+    }
+}
+
+void TestCalc::equivalentSpellings_data()
+{
+    QTest::addColumn<QStringList>("spelling");
+    QTest::addColumn<QStringList>("reference");
+
+    QTest::newRow("option=value") << QStringList{"--kg=60", "--sex=Frau", "--drink=0/0,5/5"}
+                                  << QStringList{"--kg", "60",      "--sex",
+                                                 "Frau", "--drink", "0/0,5/5"};
+    QTest::newRow("point for comma")
+        << QStringList{"--json", "--limit", "0.2", "--drink", "0/0.5/5.0"}
+        << QStringList{"--json", "--limit", "0,2", "--drink", "0/0,5/5,0"};
+    QTest::newRow("time label") << QStringList{"--drink", "13:00/0,5/5"}
+                                << QStringList{"--drink", "2/0,5/5"};
+    QTest::newRow("label of slot 0 and 48 means slot 0")
+        << QStringList{"--drink", "12:00/0,5/5"} << QStringList{"--drink", "0/0,5/5"};
+    QTest::newRow("label follows a later --start")
+        << QStringList{"--drink", "12:00/0,5/5", "--start", "11"}
+        << QStringList{"--start", "11", "--drink", "2/0,5/5"};
+    QTest::newRow("drinks in one slot add up")
+        << QStringList{"--drink", "3/0,25/5", "--drink", "3/0,25/5"}
+        << QStringList{"--drink", "3/0,5/5"};
+}
+
+void TestCalc::equivalentSpellings()
+{
+    QFETCH(QStringList, spelling);
+    QFETCH(QStringList, reference);
+
+    const ToolResult spelled = runTool(spelling);
+    QCOMPARE(spelled.status, calc::ExitSuccess);
+    QCOMPARE(spelled.out, runTool(reference).out);
+    QVERIFY(spelled.out.contains(QStringLiteral("0,2")));
+}
+
+void TestCalc::storedSettingsAreDefaults()
+{
+    AppSettings settings;
+    settings.DiagSex = 2;
+    settings.DiagKg = 60;
+    settings.DiagTime = 7;
+    settings.DiagLineAt = QStringLiteral("0,3");
+    saveStore(settings);
+    const QStringList drink{"--json", "--drink", "0/0,5/5"};
+
+    const Json stored = parsedJson(runTool(drink));
+    QCOMPARE(textOf(stored["slots"][0]["time"]), QStringLiteral("07:00"));
+    QCOMPARE(textOf(stored["slots"][1]["perMille"]), QStringLiteral("0,22"));
+    QCOMPARE(slotOf(stored["peak"]), 2);
+    // 0,30 is not below the limit 0.3: slot 6 holds 0,25.
+    QCOMPARE(slotOf(stored["belowLimit"]), 6);
+    QCOMPARE(slotOf(stored["zero"]), 11);
+
+    const Json given = parsedJson(runTool(
+        drink + QStringList{"--sex", "Mann", "--kg", "80", "--start", "12", "--limit", "0,1"}));
+    QCOMPARE(textOf(given["slots"][0]["time"]), QStringLiteral("12:00"));
+    QCOMPARE(textOf(given["slots"][1]["perMille"]), QStringLiteral("0,13"));
+    QCOMPARE(slotOf(given["belowLimit"]), 6);
+    QCOMPARE(slotOf(given["zero"]), 7);
+}
+
+void TestCalc::storedLimit_data()
+{
+    QTest::addColumn<QString>("diagLineAt");
+    QTest::addColumn<float>("limit");
+    QTest::newRow("comma") << "0,8" << 0.8f;
+    QTest::newRow("point") << "1.5" << 1.5f;
+    QTest::newRow("just below 3") << "2,9" << 2.9f;
+    QTest::newRow("3 is out of range") << "3,0" << 0.8f;
+    QTest::newRow("0 is out of range") << "0" << 0.8f;
+    QTest::newRow("above 3") << "3,5" << 0.8f;
+    QTest::newRow("not a number") << "abc" << 0.8f;
+    QTest::newRow("empty") << "" << 0.8f;
+}
+
+void TestCalc::storedLimit()
+{
+    QFETCH(QString, diagLineAt);
+    QFETCH(float, limit);
+    AppSettings settings;
+    settings.DiagLineAt = diagLineAt;
+    QCOMPARE(calc::buildModel(calc::CalcRequest{}, settings).LimitAt(), limit);
+}
+
+void TestCalc::jsonFields_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("peak");
+    QTest::addColumn<int>("belowLimit");
+    QTest::addColumn<int>("zero");
+
+    QTest::newRow("no drinks: no peak") << QStringList{} << -1 << -1 << -1;
+    QTest::newRow("a drink that leaves no trace")
+        << QStringList{"--peak", "30", "--drink", "0/0,02/2"} << -1 << -1 << -1;
+    QTest::newRow("peak below the limit") << QStringList{"--drink", "0/0,5/5"} << 2 << 3 << 7;
+    QTest::newRow("peak above the limit")
+        << QStringList{"--limit", "0,4", "--drink", "0/0,5/5", "--drink", "1/0,5/5"} << 3 << 7
+        << 14;
+    QTest::newRow("first of two equal peaks, equal to the limit is not below")
+        << QStringList{"--peak",  "30",      "--limit", "0,25",
+                       "--drink", "0/0,5/5", "--drink", "10/0,5/5"}
+        << 1 << 3 << 7;
+    QTest::newRow("peak in the last slot")
+        << QStringList{"--peak", "30", "--drink", "95/0,5/5"} << 96 << -1 << -1;
+    QTest::newRow("never below the limit again")
+        << QStringList{"--peak", "30", "--limit", "0,1", "--drink", "92/0,5/5"} << 93 << -1 << -1;
+}
+
+void TestCalc::jsonFields()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, peak);
+    QFETCH(int, belowLimit);
+    QFETCH(int, zero);
+
+    const ToolResult result = runTool(QStringList{"--json"} + arguments);
+    QCOMPARE(result.status, calc::ExitSuccess);
+    const Json report = parsedJson(result);
+    QCOMPARE(slotOf(report["peak"]), peak);
+    QCOMPARE(slotOf(report["belowLimit"]), belowLimit);
+    QCOMPARE(slotOf(report["zero"]), zero);
+    for (const char *field : {"peak", "belowLimit", "zero"}) {
+        const Json &entry = report[field];
+        if (!entry.is_null())
+            QCOMPARE(textOf(entry), textOf(report["slots"][slotOf(entry)]));
+    }
+}
+
+void TestCalc::jsonLayout()
+{
+    const ToolResult json = runTool({"--json", "--start", "23", "--drink", "0/0,5/5"});
+    const ToolResult text = runTool({"--start", "23", "--drink", "0/0,5/5"});
+    const Json report = parsedJson(json);
+
+    QStringList fields;
+    for (const auto &item : report.items())
+        fields << QString::fromStdString(item.key());
+    QCOMPARE(fields, (QStringList{"slots", "peak", "belowLimit", "zero"}));
+
+    const Json &slots = report["slots"];
+    QCOMPARE(int(slots.size()), 97);
+    QCOMPARE(textOf(slots[1]), QStringLiteral(R"({"slot":1,"time":"23:30","perMille":"0,13"})"));
+    const QStringList lines = outputLines(text.out);
+    for (int slot = 0; slot < 97; ++slot) {
+        QCOMPARE(textOf(slots[slot]["time"]) + QStringLiteral("  ") +
+                     textOf(slots[slot]["perMille"]),
+                 lines[slot]);
+        QCOMPARE(slots[slot]["slot"].get<int>(), slot);
+    }
+}
+
+void TestCalc::helpText_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("alone") << QStringList{"--help"};
+    QTest::newRow("wins over a bad argument") << QStringList{"--kg", "5", "--help"};
+}
+
+void TestCalc::helpText()
+{
+    QFETCH(QStringList, arguments);
+    const ToolResult result = runTool(arguments);
+    QCOMPARE(result.status, calc::ExitSuccess);
+    QVERIFY(result.out.startsWith(QStringLiteral("Aufruf: zechwert-calc")));
+    QVERIFY(result.out.contains(QStringLiteral("--drink ZEIT/LITER/VOL")));
+    QCOMPARE(result.err, QString());
+}
+
+void TestCalc::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("unknown option") << QStringList{"--gewicht", "80"} << "'--gewicht'";
+    QTest::newRow("unknown option with value") << QStringList{"--foo=1"} << "'--foo'";
+    QTest::newRow("stray argument") << QStringList{"80"} << "'80'";
+    QTest::newRow("missing value") << QStringList{"--drink", "0/0,5/5", "--kg"} << "'--kg'";
+    QTest::newRow("sex") << QStringList{"--sex", "Kind"} << "--sex 'Kind'";
+    QTest::newRow("weight below 40") << QStringList{"--kg", "39"} << "--kg '39'";
+    QTest::newRow("weight above 200") << QStringList{"--kg", "201"} << "--kg '201'";
+    QTest::newRow("weight with decimals") << QStringList{"--kg", "80,5"} << "--kg '80,5'";
+    QTest::newRow("weight far too large") << QStringList{"--kg", "99999999999"} << "--kg";
+    QTest::newRow("peak 45") << QStringList{"--peak", "45"} << "--peak '45'";
+    QTest::newRow("hour 24") << QStringList{"--start", "24"} << "--start '24'";
+    QTest::newRow("negative hour") << QStringList{"--start", "-1"} << "--start '-1'";
+    QTest::newRow("limit 0") << QStringList{"--limit", "0"} << "--limit '0'";
+    QTest::newRow("limit 3") << QStringList{"--limit", "3,0"} << "--limit '3,0'";
+    QTest::newRow("limit 3 in single precision")
+        << QStringList{"--limit", "2.99999999"} << "--limit '2.99999999'";
+    QTest::newRow("negative limit") << QStringList{"--limit", "-0,5"} << "--limit '-0,5'";
+    QTest::newRow("limit not a number") << QStringList{"--limit", "0,8x"} << "--limit '0,8x'";
+    QTest::newRow("drink with two parts") << QStringList{"--drink", "0/0,5"} << "--drink '0/0,5'";
+    QTest::newRow("drink with four parts")
+        << QStringList{"--drink", "0/0,5/5/1"} << "--drink '0/0,5/5/1'";
+    QTest::newRow("slot 97") << QStringList{"--drink", "97/0,5/5"} << "--drink '97/0,5/5'";
+    QTest::newRow("slot not a number") << QStringList{"--drink", "a/0,5/5"} << "--drink 'a/0,5/5'";
+    QTest::newRow("no litres") << QStringList{"--drink", "0/0/5"} << "--drink '0/0/5'";
+    QTest::newRow("too many litres") << QStringList{"--drink", "0/11/5"} << "--drink '0/11/5'";
+    QTest::newRow("litres with two commas")
+        << QStringList{"--drink", "0/0,5,0/5"} << "--drink '0/0,5,0/5'";
+    QTest::newRow("strength above 100")
+        << QStringList{"--drink", "0/0,5/101"} << "--drink '0/0,5/101'";
+    QTest::newRow("negative strength")
+        << QStringList{"--drink", "0/0,5/-1"} << "--drink '0/0,5/-1'";
+    QTest::newRow("time between labels")
+        << QStringList{"--drink", "12:15/0,5/5"} << "--drink '12:15/0,5/5'";
+    QTest::newRow("no such hour") << QStringList{"--drink", "25:00/0,5/5"}
+                                  << "--drink '25:00/0,5/5'";
+    QTest::newRow("size without picture") << QStringList{"--size", "434x170"} << "--size";
+    QTest::newRow("size malformed")
+        << QStringList{"--png", "x.png", "--size", "434*170"} << "--size '434*170'";
+    QTest::newRow("size too small")
+        << QStringList{"--png", "x.png", "--size", "145x170"} << "--size '145x170'";
+    QTest::newRow("size too large")
+        << QStringList{"--png", "x.png", "--size", "434x5001"} << "--size '434x5001'";
+    QTest::newRow("empty picture name") << QStringList{"--png="} << "--png";
+}
+
+void TestCalc::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+
+    const ToolResult result = runTool(arguments);
+    QCOMPARE(result.status, calc::ExitBadArgument);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(QStringLiteral("zechwert-calc: ")), qPrintable(result.err));
+    QVERIFY2(result.err.contains(named), qPrintable(result.err));
+    QVERIFY(!QFile::exists(QStringLiteral("x.png")));
+}
+
+void TestCalc::unwritablePicture_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder is a file") << "folder is a file";
+    QTest::newRow("missing folder") << "missing folder";
+    QTest::newRow("target is a folder") << "target is a folder";
+    QTest::newRow("the settings file") << "settings file";
+    QTest::newRow("a link to the settings file") << "settings link";
+}
+
+void TestCalc::unwritablePicture()
+{
+    QFETCH(QString, kind);
+    saveStore(AppSettings{});
+    const QByteArray storeBefore = fileBytes(storeFile());
+    QFile plain(scratch(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(QDir(m_scratch->path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(QFile::link(storeFile(), scratch(QStringLiteral("link.png"))));
+
+    const QMap<QString, QString> paths{
+        {"folder is a file", scratch(QStringLiteral("plain/diagramm.png"))},
+        {"missing folder", scratch(QStringLiteral("fehlt/diagramm.png"))},
+        {"target is a folder", scratch(QStringLiteral("folder"))},
+        {"settings file", storeFile()},
+        {"settings link", scratch(QStringLiteral("link.png"))},
+    };
+    const QStringList scratchBefore = QDir(m_scratch->path()).entryList(QDir::AllEntries);
+    const QStringList storeFolderBefore = QDir(m_config->path() + "/zechwert").entryList();
+
+    const ToolResult result = runTool({"--drink", "0/0,5/5", "--png", paths[kind]});
+    QCOMPARE(result.status, calc::ExitBadArgument);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(QStringLiteral("--png '%1'").arg(paths[kind])),
+             qPrintable(result.err));
+    QCOMPARE(QDir(m_scratch->path()).entryList(QDir::AllEntries), scratchBefore);
+    QVERIFY(QDir(scratch(QStringLiteral("folder"))).isEmpty());
+    QCOMPARE(QDir(m_config->path() + "/zechwert").entryList(), storeFolderBefore);
+    QCOMPARE(fileBytes(storeFile()), storeBefore);
+}
+
+void TestCalc::failedOutputIsReported()
+{
+    QByteArray bytes;
+    QBuffer readOnly(&bytes);
+    QVERIFY(readOnly.open(QIODevice::ReadOnly));
+    QTextStream out(&readOnly);
+    QString errText;
+    QTextStream err(&errText);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QIODevice::write.*"));
+
+    QCOMPARE(calc::run({"--drink", "0/0,5/5"}, out, err), calc::ExitFailure);
+    err.flush();
+    QVERIFY2(errText.contains(QStringLiteral("Ausgabe")), qPrintable(errText));
+}
+
+void TestCalc::pictureDefaultLook()
+{
+    const QString path = scratch(QStringLiteral("diagramm.png"));
+    const ToolResult result = runTool({"--png", path});
+    QCOMPARE(result.status, calc::ExitSuccess);
+    QCOMPARE(outputLines(result.out).size(), 97);
+    const QImage picture(path, "png");
+    QCOMPARE(picture.size(), QSize(434, 170));
+
+    const QColor axis = colorOf(platform::clWindowText);
+    for (int y = 10; y <= 130; ++y)
+        QCOMPARE(picture.pixelColor(30, y), axis);
+    for (int x = 30; x <= 413; ++x)
+        QCOMPARE(picture.pixelColor(x, 130), axis);
+
+    const QColor blue = colorOf(platform::clBlue);
+    for (int x = 31; x <= 413; ++x)
+        QCOMPARE(picture.pixelColor(x, 98), blue);
+    QCOMPARE(picture.pixelColor(30, 98), axis);
+    QVERIFY(picture.pixelColor(414, 98) != blue);
+    QVERIFY(picture.pixelColor(200, 97) != blue);
+    QVERIFY(picture.pixelColor(200, 99) != blue);
+    QCOMPARE(picture.pixelColor(38, 50), colorOf(platform::clSilver));
+}
+
+void TestCalc::pictureStoredLook()
+{
+    AppSettings settings = distinctColours();
+    settings.DiagBdiag = 530;
+    settings.DiagHdiag = 200;
+    saveStore(settings);
+
+    // 530 x 200: slot step 5, tenth step 5, origin (30, 160); slot 3 holds 0,20.
+    const QImage picture = renderedPicture({"--drink", "0/0,5/5"});
+    QCOMPARE(picture.size(), QSize(530, 200));
+    QCOMPARE(picture.pixelColor(2, 150), colorOf(settings.clFontBack));
+    QCOMPARE(picture.pixelColor(529, 199), colorOf(settings.clFontBack));
+    QCOMPARE(picture.pixelColor(33, 13), colorOf(settings.clBack));
+    QCOMPARE(picture.pixelColor(40, 65), colorOf(settings.clGrid));
+    QCOMPARE(picture.pixelColor(30, 100), colorOf(settings.clScala));
+    QCOMPARE(picture.pixelColor(300, 160), colorOf(settings.clScala));
+    QCOMPARE(picture.pixelColor(200, 120), colorOf(settings.clLine));
+    QCOMPARE(picture.pixelColor(45, 150), colorOf(settings.clZech));
+    QVERIFY(rectHasColor(picture, QRect(1, 5, 20, 14), colorOf(settings.clFont)));
+}
+
+void TestCalc::pictureStoredSwitchesOff()
+{
+    AppSettings settings = distinctColours();
+    settings.DiagGrid = false;
+    settings.DiagLine = false;
+    saveStore(settings);
+
+    const QImage picture = renderedPicture({});
+    QCOMPARE(picture.size(), QSize(434, 170));
+    QCOMPARE(picture.pixelColor(38, 50), colorOf(settings.clBack));
+    QCOMPARE(picture.pixelColor(200, 98), colorOf(settings.clBack));
+}
+
+void TestCalc::pictureSize_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("storedWidth");
+    QTest::addColumn<int>("storedHeight");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("stored size") << QStringList{} << 626 << 230 << QSize(626, 230);
+    QTest::newRow("stored size snaps") << QStringList{} << 529 << 199 << QSize(434, 170);
+    QTest::newRow("stored size too small") << QStringList{} << 0 << 10 << QSize(146, 80);
+    QTest::newRow("--size wins") << QStringList{"--size", "530x200"} << 626 << 230
+                                 << QSize(530, 200);
+    QTest::newRow("--size snaps") << QStringList{"--size", "500X199"} << 626 << 230
+                                  << QSize(434, 170);
+}
+
+void TestCalc::pictureSize()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, storedWidth);
+    QFETCH(int, storedHeight);
+    QFETCH(QSize, size);
+    AppSettings settings;
+    settings.DiagBdiag = storedWidth;
+    settings.DiagHdiag = storedHeight;
+    saveStore(settings);
+
+    QCOMPARE(renderedPicture(arguments).size(), size);
+}
+
+void TestCalc::storeIsNeverWritten_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::newRow("none") << "none";
+    QTest::newRow("valid") << "valid";
+    QTest::newRow("broken") << "broken";
+}
+
+void TestCalc::storeIsNeverWritten()
+{
+    QFETCH(QString, store);
+    if (store == "valid")
+        saveStore(AppSettings{});
+    if (store == "broken") {
+        QVERIFY(QDir(m_config->path()).mkpath(QStringLiteral("zechwert")));
+        QFile file(storeFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ kein JSON");
+    }
+    const QFileInfo before(storeFile());
+    const QByteArray bytesBefore = fileBytes(storeFile());
+    const QStringList configBefore =
+        QDir(m_config->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList folderBefore = QDir(m_config->path() + "/zechwert").entryList();
+
+    const ToolResult text = runTool({"--drink", "0/0,5/5"});
+    const ToolResult picture =
+        runTool({"--json", "--png", scratch(QStringLiteral("diagramm.png")), "--drink", "0/0,5/5"});
+
+    QCOMPARE(text.status, calc::ExitSuccess);
+    QCOMPARE(picture.status, calc::ExitSuccess);
+    QCOMPARE(outputLines(text.out).size(), 97);
+    QCOMPARE(text.err.contains(QStringLiteral("Warnung")), store == "broken");
+    QCOMPARE(QDir(m_config->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             configBefore);
+    QCOMPARE(QDir(m_config->path() + "/zechwert").entryList(), folderBefore);
+    QCOMPARE(fileBytes(storeFile()), bytesBefore);
+    QCOMPARE(QFileInfo(storeFile()).lastModified(), before.lastModified());
+}
+
+QTEST_MAIN(TestCalc)
+#include "tst_Calc.moc"

@@ -1,0 +1,348 @@
+#include "platform/RegistryStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using platform::RegistryStore;
+using Mode = platform::RegistryStore::Mode;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QStringList namesOf(const QList<platform::RegistryValue> &values)
+{
+    QStringList names;
+    for (const auto &value : values) {
+        names.append(value.name);
+    }
+    return names;
+}
+
+// Lifts the file size limit again when a test ends, whatever happens.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_previous{};
+    bool m_active = false;
+};
+
+const QString programKey = QStringLiteral("\\Software\\Norwin\\Zechwert");
+
+} // namespace
+
+class TestRegistryStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
+    }
+
+    void defaultPathFollowsXdgConfigHome()
+    {
+        QCOMPARE(RegistryStore::defaultFilePath(), m_home->path() + "/zechwert/registry.json");
+        qputenv("XDG_CONFIG_HOME", "relative/dir");
+        QCOMPARE(RegistryStore::defaultFilePath(),
+                 QDir::homePath() + "/.config/zechwert/registry.json");
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(RegistryStore::defaultFilePath(),
+                 QDir::homePath() + "/.config/zechwert/registry.json");
+    }
+
+    void missingFileStartsEmptyAndCreatesNothing_data()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("read-write") << Mode::ReadWrite;
+        QTest::newRow("read-only") << Mode::ReadOnly;
+    }
+    void missingFileStartsEmptyAndCreatesNothing()
+    {
+        QFETCH(Mode, mode);
+        RegistryStore store(mode);
+        QVERIFY(store.openMessage().isEmpty());
+        QVERIFY(!store.keyExists(programKey));
+        QVERIFY(store.values(programKey).isEmpty());
+        QVERIFY(!QFileInfo::exists(m_home->filePath("zechwert")));
+    }
+
+    void committedTreeComesBackWithOrderAndCase()
+    {
+        const QString odd = QStringLiteral("Äppler \"Spezial\" C:\\Krug ß");
+        const QString longName(300, QLatin1Char('x'));
+        {
+            RegistryStore store;
+            store.createKey(programKey);
+            store.setText(programKey + "\\Drinks", "Wein", "10,0");
+            store.setText(programKey + "\\Drinks", odd, "4,5");
+            store.setText(programKey + "\\Drinks", longName, "1,0");
+            store.setText(programKey + "\\DRINKS", "BIER", "5,0");
+            // Overwriting in another case keeps place and first spelling.
+            store.setText(programKey + "\\drinks", "WEIN", "11,0");
+            QVERIFY(store.commit());
+        }
+        RegistryStore store;
+        QVERIFY(store.openMessage().isEmpty());
+        QVERIFY(store.keyExists("\\software\\NORWIN\\zechwert"));
+        const auto values = store.values(programKey + "\\Drinks");
+        QCOMPARE(namesOf(values), (QStringList{"Wein", odd, longName, "BIER"}));
+        QCOMPARE(values.at(0).text, QStringLiteral("11,0"));
+        QVERIFY(values.at(0).isText);
+        const auto byOtherCase = store.value(programKey + "\\Drinks", odd.toLower());
+        QVERIFY(byOtherCase);
+        QCOMPARE(byOtherCase->text, QStringLiteral("4,5"));
+        QVERIFY(!store.value(programKey + "\\Drinks", "Sekt"));
+        QVERIFY(!store.value(programKey + "\\Settings", "Wein"));
+    }
+
+    void fileIsAKeyTreeOwnedByTheUser()
+    {
+        RegistryStore store;
+        store.setText(programKey + "\\Settings", "MainTop", "0");
+        QVERIFY(store.commit());
+
+        const QString folder = m_home->filePath("zechwert");
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(modeOf(store.filePath()), mode_t(0600));
+        const auto tree = nlohmann::ordered_json::parse(readAll(store.filePath()).toStdString());
+        const auto &settings =
+            tree["keys"]["Software"]["keys"]["Norwin"]["keys"]["Zechwert"]["keys"]["Settings"];
+        QCOMPARE(settings["values"].dump(),
+                 std::string(R"([{"name":"MainTop","type":"text","data":"0"}])"));
+        QVERIFY(settings["keys"].empty());
+    }
+
+    void deleteKeyRemovesTheSubtreeOnly()
+    {
+        RegistryStore store;
+        store.setText(programKey + "\\Drinks\\Inner", "a", "1");
+        store.setText(programKey + "\\Drinks", "Bier", "5,0");
+        store.setText(programKey + "\\Settings", "MainTop", "3");
+        store.deleteKey(programKey + "\\DRINKS");
+        store.deleteKey(programKey + "\\Missing\\Deeper");
+        QVERIFY(!store.keyExists(programKey + "\\Drinks"));
+        QVERIFY(!store.keyExists(programKey + "\\Drinks\\Inner"));
+        QCOMPARE(store.value(programKey + "\\Settings", "MainTop")->text, QStringLiteral("3"));
+        store.setText(programKey + "\\Drinks", "Wein", "10,0");
+        QCOMPARE(namesOf(store.values(programKey + "\\Drinks")), QStringList{"Wein"});
+    }
+
+    void valuesOfOtherTypesAreKept()
+    {
+        const QString path = RegistryStore::defaultFilePath();
+        writeFile(path, R"({"keys": {"K": {"keys": {}, "values": [
+            {"name": "Zahl", "type": "number", "data": 5},
+            {"name": "Bytes", "type": "binary", "data": "00ff"},
+            {"name": "Falsch", "type": "text", "data": 7},
+            {"name": "Gut", "type": "text", "data": "ja"}]}}, "values": []})");
+        {
+            RegistryStore store;
+            QVERIFY(store.openMessage().isEmpty());
+            const auto values = store.values("K");
+            QCOMPARE(values.size(), 4);
+            QVERIFY(!values.at(0).isText);
+            QVERIFY(!values.at(1).isText);
+            QVERIFY(!values.at(2).isText);
+            QVERIFY(values.at(0).text.isEmpty());
+            QVERIFY(values.at(3).isText);
+            store.setText("K", "Neu", "1");
+            QVERIFY(store.commit());
+        }
+        const auto tree = nlohmann::ordered_json::parse(readAll(path).toStdString());
+        const auto &values = tree["keys"]["K"]["values"];
+        QCOMPARE(values.size(), std::size_t(5));
+        QCOMPARE(values[0]["data"].get<int>(), 5);
+        QCOMPARE(values[1]["type"].get<std::string>(), std::string("binary"));
+        QCOMPARE(values[2]["data"].get<int>(), 7);
+    }
+
+    void brokenFileIsKeptAsideAndNotOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        const QString syntax = QStringLiteral("kein gültiges JSON");
+        const QString layout = QStringLiteral("Aufbau ist ungültig");
+        QTest::newRow("empty file") << QByteArray() << syntax;
+        QTest::newRow("cut off") << QByteArray(R"({"keys": {"Software": )") << syntax;
+        QTest::newRow("not json") << QByteArray("MainTop=0\n") << syntax;
+        QTest::newRow("root is a list") << QByteArray("[]") << layout;
+        QTest::newRow("values missing") << QByteArray(R"({"keys": {}})") << layout;
+        QTest::newRow("unknown member")
+            << QByteArray(R"({"keys": {}, "values": [], "extra": 1})") << layout;
+        QTest::newRow("keys is a list") << QByteArray(R"({"keys": [], "values": []})") << layout;
+        QTest::newRow("subkey not a key")
+            << QByteArray(R"({"keys": {"Software": 3}, "values": []})") << layout;
+        QTest::newRow("value without data")
+            << QByteArray(R"({"keys": {}, "values": [{"name": "a", "type": "text"}]})") << layout;
+        QTest::newRow("value name not text")
+            << QByteArray(R"({"keys": {}, "values": [{"name": 1, "type": "text", "data": ""}]})")
+            << layout;
+        QTest::newRow("value names differ in case only")
+            << QByteArray(R"({"keys": {}, "values": [{"name": "Bier", "type": "text", "data": "5"},
+                                                     {"name": "BIER", "type": "text", "data": "6"}]})")
+            << layout;
+        QTest::newRow("key names differ in case only")
+            << QByteArray(R"({"keys": {"A": {"keys": {}, "values": []},
+                                       "a": {"keys": {}, "values": []}}, "values": []})")
+            << layout;
+        QTest::newRow("not UTF-8")
+            << QByteArray("{\"keys\": {}, \"values\": [{\"name\": \"Gl\xfchwein\", "
+                          "\"type\": \"text\", \"data\": \"9\"}]}")
+            << syntax;
+        // Writing such a tree back would overflow the stack.
+        QTest::newRow("nested too deep")
+            << R"({"keys": {}, "values": [{"name": "a", "type": "list", "data": )" +
+                   QByteArray(100000, '[') + QByteArray(100000, ']') + "}]}"
+            << QStringLiteral("zu tief verschachtelt");
+        QTest::newRow("key name with backslash")
+            << QByteArray(R"({"keys": {"A\\B": {"keys": {}, "values": []}}, "values": []})")
+            << layout;
+    }
+    void brokenFileIsKeptAsideAndNotOverwritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString path = RegistryStore::defaultFilePath();
+        writeFile(path, content);
+
+        RegistryStore store;
+        QVERIFY2(store.openMessage().contains(path), qPrintable(store.openMessage()));
+        QVERIFY2(store.openMessage().contains(reason), qPrintable(store.openMessage()));
+        QVERIFY(!store.keyExists("Software"));
+        const QStringList aside =
+            QDir(QFileInfo(path).absolutePath()).entryList({"registry.json.defekt-*"});
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(store.openMessage().contains(aside.first()));
+        QCOMPARE(readAll(QFileInfo(path).absolutePath() + "/" + aside.first()), content);
+
+        store.setText(programKey, "a", "1");
+        QVERIFY(store.commit());
+        QVERIFY(RegistryStore().openMessage().isEmpty());
+    }
+
+    void keepingAsideNeverReplacesAnEarlierCopy()
+    {
+        const QString path = RegistryStore::defaultFilePath();
+        const QDateTime now = QDateTime::currentDateTime();
+        QStringList decoys;
+        for (int second = 0; second < 5; ++second) {
+            const QString stamp = now.addSecs(second).toString("yyyyMMdd-HHmmss");
+            decoys << path + ".defekt-" + stamp << path + ".defekt-" + stamp + "-2";
+        }
+        for (const QString &decoy : decoys) {
+            writeFile(decoy, "alt");
+        }
+        writeFile(path, "{kaputt");
+
+        RegistryStore store;
+        for (const QString &decoy : decoys) {
+            QCOMPARE(readAll(decoy), QByteArray("alt"));
+        }
+        const QStringList aside =
+            QDir(QFileInfo(path).absolutePath()).entryList({"registry.json.defekt-*"});
+        QCOMPARE(aside.size(), decoys.size() + 1);
+        QVERIFY(!QFileInfo::exists(path));
+        bool found = false;
+        for (const QString &name : aside) {
+            found = found || readAll(QFileInfo(path).absolutePath() + "/" + name) == "{kaputt";
+        }
+        QVERIFY(found);
+    }
+
+    void readOnlyNeverWritesOrRenames()
+    {
+        const QString path = RegistryStore::defaultFilePath();
+        writeFile(path, "{kaputt");
+        const QStringList before = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
+
+        RegistryStore store(Mode::ReadOnly);
+        QVERIFY(store.isReadOnly());
+        QVERIFY(store.openMessage().contains(path));
+        store.setText(programKey, "a", "1");
+        QVERIFY(!store.commit());
+        QCOMPARE(readAll(path), QByteArray("{kaputt"));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), before);
+
+        QVERIFY(QFile::remove(path));
+        RegistryStore fresh(Mode::ReadOnly);
+        fresh.createKey(programKey);
+        QVERIFY(!fresh.commit());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void commitFailsWhenTheFolderCannotBeCreated()
+    {
+        // Root ignores file modes, so block the folder with a regular file.
+        const QString blocker = m_home->filePath("datei");
+        writeFile(blocker, "x");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker));
+        RegistryStore store;
+        store.createKey(programKey);
+        QVERIFY(!store.commit());
+        QCOMPARE(readAll(blocker), QByteArray("x"));
+    }
+
+    void failedCommitLeavesThePreviousFileWhole()
+    {
+        RegistryStore store;
+        store.setText(programKey, "klein", "1");
+        QVERIFY(store.commit());
+        const QByteArray before = readAll(store.filePath());
+
+        store.setText(programKey, "gross", QString(64 * 1024, QLatin1Char('y')));
+        {
+            // A file size limit fails the write the way a full disk does.
+            const FileSizeLimit limit(4096);
+            QVERIFY(limit.active());
+            QVERIFY(!store.commit());
+        }
+        QCOMPARE(readAll(store.filePath()), before);
+        QCOMPARE(QDir(m_home->filePath("zechwert")).entryList(QDir::Files),
+                 QStringList{"registry.json"});
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+};
+
+QTEST_MAIN(TestRegistryStore)
+#include "tst_RegistryStore.moc"
