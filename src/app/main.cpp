@@ -1,12 +1,21 @@
+#include "app/Startup.h"
 #include "app/Unit1.h"
 #include "diagram/Unit2.h"
 #include "platform/Application.h"
+#include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
 #include "settings/Global.h"
 
 int main(int argc, char **argv)
 {
+    // A second start of the same program ends here, silently.
+    const platform::InstanceLock instanceLock(
+        startup::singleInstanceName(startup::programFile(argv[0])));
+    if (instanceLock.state() == platform::InstanceLock::State::TakenByOther)
+        return 0;
+
     platform::Application app(argc, argv);
+    startup::initialiseApplication(app, instanceLock);
     AppSettings settings;
     DrinkTable drinks;
     platform::RegistryStore store;
@@ -17,6 +26,8 @@ int main(int argc, char **argv)
     frmMain.SetDiagWindow(&frmDiag);
     frmDiag.SetMainWindowLink(&frmMain);
 
+    if (startup::splashWanted(QCoreApplication::arguments().mid(1)))
+        startup::showSplashScreen();
     frmMain.show();
     return QApplication::exec();
 }

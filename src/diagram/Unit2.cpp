@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QToolButton>
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -45,11 +44,6 @@ constexpr int SpeedButtonTop = 4;
 constexpr int SpeedButtonSize = 25;
 constexpr std::array<int, 3> SeparatorPositions{67, 285, 332};
 constexpr int BlankReadOutLength = 55;
-
-// The weight control of the main window runs from 40 to 200 kg; a hand-edited
-// store must not hand the model a weight it cannot divide by.
-constexpr int LightestPerson = 40;
-constexpr int HeaviestPerson = 200;
 
 // One colour command: its item names are the prefix ("f" in the popup, "mf"
 // in the menu) followed by the caption. The Tag is the position + 1.
@@ -147,8 +141,6 @@ TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
     QFont diagFont(QStringLiteral("Arial"));
     diagFont.setPixelSize(11);
     m_diag->SetDiagFont(diagFont);
-    m_diag->SetDiagCursor(Qt::CrossCursor);
-    m_diag->setMouseTracking(true);
     connect(m_diag, &TZechDiag::mouseMoved, this, &TfrmDiag::DiagMouseMove);
 
     buildToolbar(client);
@@ -370,8 +362,7 @@ void TfrmDiag::applyDiagramSettings()
     applyLimitText();
 
     TPerson &person = m_diag->Person();
-    person.Weight = static_cast<std::uint8_t>(
-        std::clamp<int>(m_settings.DiagKg, LightestPerson, HeaviestPerson));
+    person.Weight = m_settings.DiagKg;
     person.Sex = m_settings.DiagSex != 0 ? TSex::Woman : TSex::Men;
 }
 

@@ -144,7 +144,7 @@ bool parseShort(QStringView text, long double &value)
 [[noreturn]] void throwNotANumber(const QString &text)
 {
     throw platform::UserError(QLatin1Char('\'') + text +
-                              QStringLiteral("' ist kein gültiger Gleitkommawert"));
+                              QStringLiteral("' ist kein gültiger Fließkommawert"));
 }
 
 // Any length, as long as it reads as [-]digits[,digits]: texts of huge

@@ -140,8 +140,8 @@ void TestStartup::splashTimeOver_data()
     QTest::newRow("at once") << 1000u << 1000u << false;
     QTest::newRow("exactly 2500") << 1000u << 3500u << false;
     QTest::newRow("2501") << 1000u << 3501u << true;
-    QTest::newRow("across the wrap, 2500") << 0xFFFFF000u << 0x000005C4u << false;
-    QTest::newRow("across the wrap, 2501") << 0xFFFFF000u << 0x000005C5u << true;
+    QTest::newRow("across the wrap, 2500") << 0xFFFFFC00u << 0x000005C4u << false;
+    QTest::newRow("across the wrap, 2501") << 0xFFFFFC00u << 0x000005C5u << true;
     QTest::newRow("start at the top") << 0xFFFFFFFFu << 2500u << true;
 }
 
@@ -200,9 +200,10 @@ void TestStartup::splashIsOnTheScreenDuringTheWait()
     QColor shown;
     QColor inFile;
     std::uint32_t now = 0;
+    int tickReads = 0;
     const startup::SplashClock clock{
         [&] {
-            if (now == 0)
+            if (++tickReads == 1)
                 splashBeforeFirstTick = visibleSplash() != nullptr;
             return now;
         },

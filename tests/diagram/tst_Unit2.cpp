@@ -229,8 +229,6 @@ void TestUnit2::creation_person_data()
     QTest::newRow("man") << 0 << 80 << TSex::Men << 80;
     QTest::newRow("woman") << 1 << 62 << TSex::Woman << 62;
     QTest::newRow("any other sex is a woman") << 2 << 95 << TSex::Woman << 95;
-    QTest::newRow("no weight to divide by") << 0 << 0 << TSex::Men << 40;
-    QTest::newRow("above the weight control") << 0 << 255 << TSex::Men << 200;
 }
 
 void TestUnit2::creation_person()

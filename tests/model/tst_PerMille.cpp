@@ -265,7 +265,7 @@ void TestPerMille::parseRejectsOtherTexts()
         QFAIL("no error");
     } catch (const platform::UserError &error) {
         QCOMPARE(error.message(),
-                 QLatin1Char('\'') + text + QStringLiteral("' ist kein gültiger Gleitkommawert"));
+                 QLatin1Char('\'') + text + QStringLiteral("' ist kein gültiger Fließkommawert"));
     }
 }
 
