@@ -5,6 +5,7 @@
 #include "model/ZechDiag.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/Fonts.h"
 #include "platform/WindowFrame.h"
 #include "settings/Getraenk.h"
 #include "settings/Reg.h"
@@ -52,15 +53,6 @@ public:
     QLineEdit *editor() const { return lineEdit(); }
 };
 
-QFont formFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial")});
-    font.setPixelSize(11);
-    return font;
-}
-
 QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geometry)
 {
     auto *combo = new QComboBox(parent);
@@ -98,7 +90,7 @@ void TfrmMain::FormCreate()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFont(formFont());
+    setFont(platform::formFont());
     createMenus();
     createClientArea();
     connectHandlers();

@@ -2,6 +2,7 @@
 
 #include "diagram/MainWindowLink.h"
 #include "platform/Colors.h"
+#include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/WindowFrame.h"
 #include "settings/StoredText.h"
@@ -127,10 +128,7 @@ TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
     setWindowTitle(QStringLiteral("Trinkdiagramm"));
     // The main window alone decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
-    // The toolbar's pixel layout was made for a small 8 point window font.
-    QFont windowFont = font();
-    windowFont.setPointSize(8);
-    setFont(windowFont);
+    setFont(platform::formFont());
 
     auto *client = new QWidget(this);
     setCentralWidget(client);

@@ -41,8 +41,14 @@ Layout layoutOf(QSize size)
 {
     const int scalaWidth = size.width() - ScalaMargin;
     const int scalaHeight = size.height() - ScalaMargin;
-    return {size.width(),   size.height(),    scalaWidth / 96,  scalaWidth / 48,
-            scalaWidth / 8, scalaHeight / 30, scalaHeight / 15, scalaHeight / 3};
+    return {.width = size.width(),
+            .height = size.height(),
+            .slotStep = scalaWidth / 96,
+            .hourStep = scalaWidth / 48,
+            .sixHourStep = scalaWidth / 8,
+            .tenthStep = scalaHeight / 30,
+            .gridRowStep = scalaHeight / 15,
+            .perMilleStep = scalaHeight / 3};
 }
 
 int snapLength(int length, int step)

@@ -1,9 +1,9 @@
 #include "platform/Canvas.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -54,7 +54,7 @@ std::pair<qint64, qint64> visibleSteps(const LineWalk &walk, qint64 size)
 
 } // namespace
 
-Canvas::Canvas(QImage &image) : m_image(image)
+Canvas::Canvas(QImage &image) : m_image(image), m_metrics(m_font)
 {
     if (!m_image.isNull() && !is32Bit(m_image.format()))
         m_image.convertTo(QImage::Format_RGB32);
@@ -71,6 +71,7 @@ void Canvas::setFont(const QFont &font)
 {
     m_font = font;
     m_font.setStyleStrategy(QFont::NoAntialias);
+    m_metrics = m_image.isNull() ? QFontMetrics(m_font) : QFontMetrics(m_font, &m_image);
 }
 
 void Canvas::lineTo(int x, int y)
@@ -133,27 +134,21 @@ void Canvas::fillRect(int left, int top, int right, int bottom)
     const int x1 = std::min(right, width());
     const int y0 = std::max(top, 0);
     const int y1 = std::min(bottom, height());
-    if (x0 >= x1)
+    if (x0 >= x1 || y0 >= y1)
         return;
-    for (int y = y0; y < y1; ++y) {
-        auto *const row = reinterpret_cast<QRgb *>(m_image.scanLine(y));
-        std::fill(row + x0, row + x1, m_brushColor);
-    }
-}
-
-QFontMetrics Canvas::metrics() const
-{
-    return m_image.isNull() ? QFontMetrics(m_font) : QFontMetrics(m_font, &m_image);
+    QPainter painter(&m_image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), QColor::fromRgb(m_brushColor));
 }
 
 int Canvas::textWidth(const QString &text) const
 {
-    return metrics().horizontalAdvance(text);
+    return m_metrics.horizontalAdvance(text);
 }
 
 int Canvas::textHeight() const
 {
-    return metrics().height();
+    return m_metrics.height();
 }
 
 void Canvas::textOut(int x, int y, const QString &text)
@@ -165,7 +160,7 @@ void Canvas::textOut(int x, int y, const QString &text)
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(m_font);
     painter.setPen(m_fontColor);
-    painter.drawText(x, y + metrics().ascent(), text);
+    painter.drawText(x, y + m_metrics.ascent(), text);
 }
 
 void Canvas::draw(int x, int y, const QImage &source)

@@ -48,13 +48,13 @@ public:
 private:
     static QRgb opaque(const QColor &color) { return color.rgb() | 0xFF000000u; }
     void drawLine(QPoint from, QPoint to);
-    QFontMetrics metrics() const;
 
     QImage &m_image;
     QRgb m_penColor = 0xFF000000u;
     QRgb m_brushColor = 0xFFFFFFFFu;
     bool m_brushClear = false;
     QFont m_font;
+    QFontMetrics m_metrics;
     QColor m_fontColor = Qt::black;
     QPoint m_penPos;
 };

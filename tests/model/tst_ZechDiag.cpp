@@ -91,6 +91,7 @@ private Q_SLOTS:
     void snapping_data();
     void snapping();
     void plainResizeSnapsToo();
+    void shownControlShowsItsSurface();
     void regionsTileThePlot_data();
     void regionsTileThePlot();
     void hoverText_data();
@@ -421,6 +422,18 @@ void tst_ZechDiag::plainResizeSnapsToo()
     diag.resize(500, 200);
 
     QCOMPARE(diag.size(), QSize(434, 200));
+}
+
+void tst_ZechDiag::shownControlShowsItsSurface()
+{
+    auto diag = makeDiagram(530);
+    diag->show();
+    QVERIFY(QTest::qWaitForWindowExposed(diag.get()));
+
+    addWorkedExampleDrink(*diag);
+
+    const QImage shown = diag->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, diag->Surface());
 }
 
 void tst_ZechDiag::regionsTileThePlot_data()

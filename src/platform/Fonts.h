@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+
+namespace platform {
+
+// The small sans-serif font that the windows' pixel layouts were made for
+// (8 points at 96 dpi, as 11 pixels so the layout does not depend on the
+// screen's resolution). Liberation Sans shares Arial's metrics.
+QFont formFont();
+
+} // namespace platform

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Starts the real program on its own X server, as a user would: the "ns"
+# switch, the single instance, a killed first copy, a renamed copy and the
+# splash screen.
+# Usage: e2e_startup.sh PROGRAM_FOLDER [SCREENSHOT_FOLDER]
+set -euo pipefail
+
+bindir=$(cd "$1" && pwd)
+program=$bindir/zechwert
+artwork=$(cd "$(dirname "$0")/../../data" && pwd)/splash.png
+work=$(mktemp -d)
+shots=${2:-$work}
+mkdir -p "$shots"
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Everything the program keeps or locks stays in the temporary folder.
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache TMPDIR=$work/tmp
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n1 "$work/display")
+
+now_ms() { date +%s%3N; }
+
+# Number of visible windows whose title matches the regular expression.
+count_windows() {
+    { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | wc -l
+}
+
+# Waits until a window matching the title appears; prints the milliseconds
+# since the given start.
+wait_for_window() {
+    local pattern=$1 start=$2 limit_ms=$3
+    while [ "$(count_windows "$pattern")" -eq 0 ]; do
+        [ $(($(now_ms) - start)) -lt "$limit_ms" ] || fail "no window '$pattern' after $limit_ms ms"
+        sleep 0.02
+    done
+    echo $(($(now_ms) - start))
+}
+
+wait_until_gone() {
+    local pattern=$1 start
+    start=$(now_ms)
+    while [ "$(count_windows "$pattern")" -ne 0 ]; do
+        [ $(($(now_ms) - start)) -lt 5000 ] || fail "window '$pattern' still there"
+        sleep 0.05
+    done
+}
+
+pixel() { convert "$1" -format "%[fx:int(255*p{$2}.r)],%[fx:int(255*p{$2}.g)],%[fx:int(255*p{$2}.b)]" info:; }
+
+start_program() { # file, arguments...; sets started_pid
+    "$@" >"$work/program.log" 2>&1 &
+    started_pid=$!
+    pids+=("$started_pid")
+}
+
+stop_program() {
+    kill -9 "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    wait_until_gone '^Zechwert$'
+}
+
+# A second start must end at once with status 0 and show nothing.
+expect_refused() {
+    local before start status=0 took
+    before=$(count_windows '.')
+    start=$(now_ms)
+    timeout 5 "$@" >"$work/second.log" 2>&1 || status=$?
+    took=$(($(now_ms) - start))
+    [ "$status" -eq 0 ] || fail "second start of $1 ended with status $status"
+    [ "$took" -lt 1000 ] || fail "second start of $1 took $took ms"
+    sleep 0.3
+    [ "$(count_windows '.')" -eq "$before" ] || fail "second start of $1 opened a window"
+    [ ! -s "$work/second.log" ] || fail "second start of $1 wrote: $(cat "$work/second.log")"
+    echo "ok: second start of $(basename "$1") refused in $took ms"
+}
+
+echo "== with ns: both windows at once, no splash"
+t0=$(now_ms)
+start_program "$program" ns
+first=$started_pid
+main_ms=$(wait_for_window '^Zechwert$' "$t0" 10000)
+wait_for_window '^Trinkdiagramm' "$t0" 10000 >/dev/null
+[ "$main_ms" -lt 2000 ] || fail "main window took $main_ms ms with ns"
+[ "$(count_windows '^frmSplash')" -eq 0 ] || fail "splash shown despite ns"
+echo "ok: main window after $main_ms ms"
+
+echo "== second start while the first runs"
+expect_refused "$program" ns
+expect_refused "$program"
+mkdir "$work/bin"
+cp "$program" "$work/bin/zECHWERT" # the same name but for letter case
+expect_refused "$work/bin/zECHWERT" ns
+
+echo "== a copy under another name is not stopped"
+cp "$program" "$work/bin/Zechwert2"
+start_program "$work/bin/Zechwert2" ns
+copy=$started_pid
+t1=$(now_ms)
+while [ "$(count_windows '^Zechwert$')" -lt 2 ]; do
+    [ $(($(now_ms) - t1)) -lt 10000 ] || fail "the renamed copy shows no main window"
+    sleep 0.05
+done
+kill -9 "$copy"
+wait "$copy" 2>/dev/null || true
+echo "ok: renamed copy ran beside the first"
+
+echo "== after kill -9 of the first copy a new start works"
+stop_program "$first"
+t2=$(now_ms)
+start_program "$program" ns
+wait_for_window '^Zechwert$' "$t2" 10000 >/dev/null
+wait_for_window '^Trinkdiagramm' "$t2" 10000 >/dev/null
+stop_program "$started_pid"
+echo "ok: started again"
+
+echo "== without ns: splash first, windows after 2.5 s"
+# Something under the splash screen, to see that it shows through.
+convert -size 1024x768 gradient:'#7fb2e5'-'#e8d9a8' "$work/backdrop.png"
+display -geometry +0+0 -title backdrop "$work/backdrop.png" &
+pids+=($!)
+wait_for_window '^backdrop' "$(now_ms)" 10000 >/dev/null
+sleep 0.3
+import -window root "$work/before.png"
+t3=$(now_ms)
+start_program "$program"
+splash_ms=$(wait_for_window '^frmSplash' "$t3" 3000)
+splash=$(xdotool search --onlyvisible --name '^frmSplash' | head -n1)
+geometry=$(xdotool getwindowgeometry "$splash" | tr -s ' ' | tr '\n' ' ')
+[[ $geometry == *"Position: 403,222 "* && $geometry == *"Geometry: 218x324"* ]] ||
+    fail "splash not 218x324 in the screen's centre: $geometry"
+[ "$(count_windows '^Zechwert$')" -eq 0 ] || fail "main window shown during the splash"
+import -window root "$shots/e2e_startup_splash.png"
+[ "$(pixel "$shots/e2e_startup_splash.png" 512,377)" = "$(pixel "$artwork" 109,155)" ] ||
+    fail "the artwork is not on the screen during the wait"
+for spot in 613,542 403,222; do # beside the copyright line; the picture's rounded corner
+    [ "$(pixel "$shots/e2e_startup_splash.png" $spot)" = "$(pixel "$work/before.png" $spot)" ] ||
+        fail "the splash hides what lies under it at $spot"
+done
+main_ms=$(wait_for_window '^Zechwert$' "$t3" 10000)
+[ "$main_ms" -ge 2500 ] || fail "main window after $main_ms ms, before the splash time"
+[ $((main_ms - splash_ms)) -ge 2300 ] || fail "splash stood only $((main_ms - splash_ms)) ms"
+wait_for_window '^Trinkdiagramm' "$t3" 10000 >/dev/null
+[ "$(count_windows '^frmSplash')" -eq 0 ] || fail "splash still shown with the main window"
+stop_program "$started_pid"
+echo "ok: splash after $splash_ms ms, main window after $main_ms ms"
+
+echo "== NS is not ns"
+t4=$(now_ms)
+start_program "$program" NS
+wait_for_window '^frmSplash' "$t4" 3000 >/dev/null
+stop_program "$started_pid"
+echo "ok: NS shows the splash"
+
+echo "All start-up checks passed."
