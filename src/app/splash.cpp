@@ -1,6 +1,7 @@
 #include "app/splash.h"
 
 #include "platform/Colors.h"
+#include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "widgets/ShdLabel.h"
 
@@ -23,14 +24,19 @@ constexpr int FormHeight = 324;
 
 // Without smoothed edges the painted pixels are either there or not, so the
 // window's shape can follow them exactly.
-QFont crispFont(const QStringList &families, int pixelHeight, bool bold)
+QFont crisp(QFont font)
 {
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
     font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
+}
+
+QFont titleFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(27);
+    font.setBold(true);
+    return crisp(font);
 }
 
 } // namespace
@@ -67,7 +73,7 @@ void TfrmSplash::createTitle()
     ShadowedLabel1 = new TShadowedLabel(this);
     ShadowedLabel1->setObjectName(QStringLiteral("ShadowedLabel1"));
     ShadowedLabel1->setGeometry(15, 280, 187, 32);
-    ShadowedLabel1->setFont(crispFont({QStringLiteral("Arial")}, 27, true));
+    ShadowedLabel1->setFont(titleFont());
     ShadowedLabel1->setFontColor(platform::clBlue);
     ShadowedLabel1->setTransparent(true);
     ShadowedLabel1->setShadowType(TShadowedLabel::shdDRight);
@@ -82,8 +88,7 @@ void TfrmSplash::createCopyright()
 {
     Label1 = new QLabel(QStringLiteral("© 2026 Zechwert-Entwickler"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(
-        crispFont({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial")}, 11, false));
+    Label1->setFont(crisp(platform::formFont()));
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, platform::toQColor(platform::clBlue));
     Label1->setPalette(palette);

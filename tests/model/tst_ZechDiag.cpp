@@ -59,6 +59,18 @@ void moveMouse(TZechDiag &diag, QPoint position, Qt::KeyboardModifiers modifiers
     QCoreApplication::sendEvent(&diag, &event);
 }
 
+class PaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 #define COMPARE_PIXEL(image, x, y, color)                                                          \
     QVERIFY2((image).pixel((x), (y)) == (color),                                                   \
              qPrintable(QStringLiteral("pixel %1,%2 is %3, expected %4")                           \
@@ -429,9 +441,12 @@ void tst_ZechDiag::shownControlShowsItsSurface()
     auto diag = makeDiagram(530);
     diag->show();
     QVERIFY(QTest::qWaitForWindowExposed(diag.get()));
+    PaintCounter paints;
+    diag->installEventFilter(&paints);
 
     addWorkedExampleDrink(*diag);
 
+    QCOMPARE(paints.count, 1); // at once, not at the next turn of the event loop
     const QImage shown = diag->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, diag->Surface());
 }

@@ -1,0 +1,171 @@
+#include "widgets/AboutBox.h"
+
+#include "platform/Screen.h"
+#include "widgets/MemLabel.h"
+#include "widgets/VerLabel.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+constexpr int IconExtent = 32;
+
+QFont dialogFont(int pixelHeight, bool bold)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial")});
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *captionLabel(QWidget *box, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *label = new SizingLabel(box);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setCaption(caption);
+    label->setDesignGeometry(geometry);
+    return label;
+}
+
+TVerLabel *versionLabel(QWidget *box, const char *name, TVerLabel::TVersionResource resource,
+                        const QRect &geometry)
+{
+    auto *label = new TVerLabel(box);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setVersionResource(resource);
+    label->setDesignGeometry(geometry);
+    return label;
+}
+
+// Right-justified, so that both figures end at the same edge.
+TMemLabel *memoryLabel(QWidget *box, const char *name, TMemLabel::TMemInfos memInfo,
+                       const QRect &geometry)
+{
+    auto *label = new TMemLabel(box);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setSize(TMemLabel::KByte);
+    label->setMemInfo(memInfo);
+    label->setDesignGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+QPoint InfoBoxPosition(const QRect &mainFrame, const QSize &boxFrame, const QSize &screen,
+                       int bottomPanelHeight)
+{
+    int top = mainFrame.top() + mainFrame.height() / 2 - boxFrame.height() / 2;
+    int left = mainFrame.left() + mainFrame.width() / 2 - boxFrame.width() / 2;
+    if (left + boxFrame.width() > screen.width())
+        left = screen.width() - boxFrame.width();
+    if (left < 0)
+        left = 0;
+    if (top + boxFrame.height() > screen.height() - bottomPanelHeight)
+        top = screen.height() - bottomPanelHeight - boxFrame.height();
+    if (top < 0)
+        top = 0;
+    return {left, top};
+}
+
+TInfoBox::TInfoBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("InfoBox"));
+    setWindowTitle(QStringLiteral("Info"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(dialogFont(11, false));
+    setFixedSize(ClientWidth, ClientHeight);
+
+    createButton();
+    Icon = new QLabel(this);
+    Icon->setObjectName(QStringLiteral("Icon"));
+    Icon->setGeometry(16, 12, 50, 50);
+    createVersionLabels();
+    Line = new QFrame(this);
+    Line->setObjectName(QStringLiteral("Line"));
+    Line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    Line->setGeometry(85, 158, 240, 5);
+    createMemoryLabels();
+}
+
+void TInfoBox::createButton()
+{
+    btOk = new QPushButton(QStringLiteral("OK"), this);
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setGeometry(243, 225, 82, 22);
+    btOk->setDefault(true);
+    connect(btOk, &QPushButton::clicked, this, &TInfoBox::btOkClick);
+}
+
+void TInfoBox::createVersionLabels()
+{
+    VerLabel1 = new TVerLabel(this);
+    VerLabel1->setObjectName(QStringLiteral("VerLabel1"));
+    VerLabel1->setFont(dialogFont(16, true));
+    VerLabel1->setVersionResource(TVerLabel::vrProductName);
+    VerLabel1->setDesignGeometry({85, 12, 113, 20});
+    Label3 = captionLabel(this, "Label3", QStringLiteral("Produktversion:"), {85, 34, 74, 13});
+    VerLabel5 = versionLabel(this, "VerLabel5", TVerLabel::vrProductVersion, {165, 34, 66, 13});
+    Label1 = captionLabel(this, "Label1", QStringLiteral("Dateiversion:"), {85, 48, 62, 13});
+    VerLabel2 = versionLabel(this, "VerLabel2", TVerLabel::vrFileVersion, {165, 48, 66, 13});
+    VerLabel6 = versionLabel(this, "VerLabel6", TVerLabel::vrFileDescription, {85, 72, 66, 13});
+    Label2 = captionLabel(this, "Label2", QStringLiteral("Copyright"), {85, 96, 44, 13});
+    VerLabel3 = versionLabel(this, "VerLabel3", TVerLabel::vrLegalCopyright, {135, 96, 66, 13});
+    VerLabel4 = new TVerLabel(this);
+    VerLabel4->setObjectName(QStringLiteral("VerLabel4"));
+    VerLabel4->setAutoSize(false);
+    VerLabel4->setWordWrap(true);
+    VerLabel4->setVersionResource(TVerLabel::vrComments);
+    VerLabel4->setGeometry(85, 114, 164, 39);
+}
+
+void TInfoBox::createMemoryLabels()
+{
+    Label4 = captionLabel(this, "Label4", QStringLiteral("Verfügbarer Arbeitsspeicher:"),
+                          {85, 169, 133, 13});
+    MemLabel1 = memoryLabel(this, "MemLabel1", TMemLabel::dwTotalPhys, {232, 169, 50, 13});
+    Label5 =
+        captionLabel(this, "Label5", QStringLiteral("Freier Arbeitsspeicher:"), {85, 190, 104, 13});
+    MemLabel2 = memoryLabel(this, "MemLabel2", TMemLabel::dwAvailPhys, {238, 190, 44, 13});
+}
+
+int TInfoBox::ShowCentered(const QRect &mainFrame)
+{
+    const QPixmap icon = QApplication::windowIcon().pixmap(IconExtent);
+    if (!icon.isNull()) {
+        Icon->setPixmap(icon);
+        Icon->resize(icon.size());
+    }
+    // Before its first showing the window system has not yet told the box
+    // its frame; its own size stands for the outer size.
+    move(InfoBoxPosition(mainFrame, frameGeometry().size(),
+                         {platform::screenWidth(), platform::screenHeight()},
+                         platform::bottomPanelHeight()));
+    return exec();
+}
+
+void TInfoBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TInfoBox::FormShow()
+{
+    setWindowTitle(QStringLiteral("Info"));
+    const QString program = QCoreApplication::applicationFilePath();
+    for (TVerLabel *label : {VerLabel1, VerLabel2, VerLabel3, VerLabel4, VerLabel5, VerLabel6})
+        label->setFileName(program);
+}
+
+void TInfoBox::btOkClick()
+{
+    accept();
+}

@@ -1,0 +1,58 @@
+#include "widgets/VerLabel.h"
+
+#include "platform/VersionInfo.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char *, 9> ResourceKeys{
+    "CompanyName",      "FileDescription", "FileVersion",    "InternalName", "LegalCopyright",
+    "OriginalFilename", "ProductName",     "ProductVersion", "Comments"};
+
+} // namespace
+
+TVerLabel::TVerLabel(QWidget *parent)
+    : SizingLabel(parent), m_resourceKey(resourceKey(vrFileVersion))
+{
+    RefreshCaption();
+}
+
+void TVerLabel::setFileName(const QString &fileName)
+{
+    if (fileName == m_fileName)
+        return;
+    m_fileName = fileName;
+    RefreshCaption();
+}
+
+void TVerLabel::setVersionResource(TVersionResource resource)
+{
+    if (resource == m_versionResource)
+        return;
+    m_versionResource = resource;
+    m_resourceKey = resourceKey(resource);
+    RefreshCaption();
+}
+
+QString TVerLabel::resourceKey(TVersionResource resource)
+{
+    return QString::fromLatin1(ResourceKeys.at(static_cast<std::size_t>(resource)));
+}
+
+QString TVerLabel::VersionText(const QString &fileName, const QString &key)
+{
+    const auto info = platform::VersionInfo::fromFile(fileName);
+    if (!info)
+        return {};
+    const auto translation = info->firstTranslation();
+    if (!translation)
+        return {};
+    return info->value(platform::VersionInfo::stringPath(*translation, key))
+        .value_or(QStringLiteral(" - "));
+}
+
+void TVerLabel::RefreshCaption()
+{
+    setCaption(VersionText(m_fileName, m_resourceKey));
+}

@@ -1,0 +1,522 @@
+#include "app/PrintPage.h"
+#include "platform/Errors.h"
+#include "platform/MessageBox.h"
+#include "print/XPrinter.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Text {
+    QPoint at;
+    QString text;
+    int points = 0;
+    QString family;
+};
+
+struct Picture {
+    int left, top, right, bottom;
+    QSize size;
+};
+
+// Records the page. A line of text is 4 units per point plus 3 high, so every
+// font size gives a height of its own: 12 pt 51, 10 pt 43, 7 pt 31.
+class RecordingPage final : public PageTarget {
+public:
+    void ApplyFont(const QFont &font) override { m_family = font.family(); }
+    void SetFontSize(int points) override { m_points = points; }
+    int TextHeight() override { return 4 * std::abs(m_points) + 3; }
+    void TextOut(int x, int y, const QString &text) override
+    {
+        texts.push_back({QPoint(x, y), text, m_points, m_family});
+    }
+    void Line(int x1, int y1, int x2, int y2) override { lines.push_back(QLine(x1, y1, x2, y2)); }
+    void StretchDraw(int left, int top, int right, int bottom, const QImage &image) override
+    {
+        pictures.push_back({left, top, right, bottom, image.size()});
+    }
+
+    const Text *find(const QString &text) const
+    {
+        for (const Text &drawn : texts)
+            if (drawn.text == text)
+                return &drawn;
+        return nullptr;
+    }
+
+    std::vector<Text> texts;
+    std::vector<QLine> lines;
+    std::vector<Picture> pictures;
+
+private:
+    int m_points = 0;
+    QString m_family;
+};
+
+class RecordingSink final : public platform::MessageSink {
+public:
+    void show(const platform::Message &message) override { messages.push_back(message); }
+    std::vector<platform::Message> messages;
+};
+
+const QString Note =
+    QStringLiteral("Im Diagramm sind mehr Getränke berechnet, als in der Liste aufgeführt !");
+
+// The diagram window's stored size: 1700 x 665 units on paper.
+QImage storedSizeDiagram()
+{
+    QImage picture(434, 170, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    return picture;
+}
+
+// Rows whose texts tell their number: "  T1", "  D1", "  L1" and so on.
+std::vector<PrintRow> numberedRows(int count)
+{
+    std::vector<PrintRow> rows;
+    for (int i = 1; i <= count; ++i) {
+        const QString n = QString::number(i);
+        rows.push_back(
+            {QStringLiteral("  T") + n, QStringLiteral("  D") + n, QStringLiteral("  L") + n});
+    }
+    return rows;
+}
+
+PrintPageData pageData(std::vector<PrintRow> rows = {})
+{
+    PrintPageData data;
+    data.SexIndex = 0;
+    data.WeightText = QStringLiteral("80");
+    data.CalcFont = QFont(QStringLiteral("Liberation Sans"));
+    data.Diagram = storedSizeDiagram();
+    data.Rows = std::move(rows);
+    return data;
+}
+
+RecordingPage record(const PrintPageData &data)
+{
+    RecordingPage page;
+    printpage::drawPage(page, data);
+    return page;
+}
+
+// Coordinates of the page of the stored-size diagram with the recording's
+// text heights: two top lines 51 + 31, diagram 132..797, title at 879.
+constexpr int FrameTop = 879 + 43 + 10;
+constexpr int HeadingsTop = FrameTop + 10;
+constexpr int HeadingsBottom = HeadingsTop + 43;
+constexpr int RowsTop = HeadingsBottom + 10;
+constexpr int FrameBottom = HeadingsBottom + 1260;
+
+// A printer that writes a PDF into a folder of its own.
+struct PdfPrinter {
+    PdfPrinter()
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(file());
+    }
+    QString file() const { return dir.filePath(QStringLiteral("page.pdf")); }
+
+    QTemporaryDir dir;
+    QPrinter printer{QPrinter::HighResolution};
+};
+
+// A dialog that the user confirms or cancels, noting what it was shown for.
+struct FakeDialog {
+    bool accept = true;
+    QPrinter *printer = nullptr;
+    QWidget *parent = nullptr;
+    int shown = 0;
+
+    PrintDialogFunction function()
+    {
+        return [this](QPrinter &shownPrinter, QWidget *shownParent) {
+            ++shown;
+            printer = &shownPrinter;
+            parent = shownParent;
+            return accept;
+        };
+    }
+};
+
+// The first page at 254 pixels per inch, one pixel per 0.1 mm.
+QImage renderTenthsOfMillimetre(const QString &pdf)
+{
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        return {};
+    const QString png = pdf + QStringLiteral(".png");
+    QProcess::execute(gs,
+                      {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                       QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pnggray"),
+                       QStringLiteral("-r254"), QStringLiteral("-sOutputFile=") + png, pdf});
+    return QImage(png);
+}
+
+bool dark(const QImage &page, int x, int y)
+{
+    return qGray(page.pixel(x, y)) < 128;
+}
+
+// The longest run of dark pixels down one column: its top and length.
+QPair<int, int> longestDarkRunDown(const QImage &page, int x)
+{
+    QPair<int, int> best{0, 0};
+    int run = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        run = dark(page, x, y) ? run + 1 : 0;
+        if (run > best.second)
+            best = {y - run + 1, run};
+    }
+    return best;
+}
+
+} // namespace
+
+class tst_PrintPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void headingAndProgramLine_data();
+    void headingAndProgramLine();
+    void diagramKeepsProportions_data();
+    void diagramKeepsProportions();
+    void emptyListPrintsFrame();
+    void rowsFillTwoColumns_data();
+    void rowsFillTwoColumns();
+    void cellTexts_data();
+    void cellTexts();
+
+    void storedPrintSettings();
+    void cancelledDialogPrintsNothing();
+    void openDocumentRefusesPrinting();
+    void printsOnePage();
+    void printerFailureReachesCaller();
+
+private:
+    RecordingSink m_sink;
+};
+
+void tst_PrintPage::init()
+{
+    m_sink.messages.clear();
+    platform::setMessageSink(&m_sink);
+}
+
+void tst_PrintPage::cleanup()
+{
+    platform::setMessageSink(nullptr);
+}
+
+void tst_PrintPage::headingAndProgramLine_data()
+{
+    QTest::addColumn<int>("sexIndex");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("heading");
+
+    QTest::newRow("Mann") << 0 << QStringLiteral("80")
+                          << QStringLiteral("Trinkdiagramm für: Mann, 80Kg");
+    QTest::newRow("Frau") << 1 << QStringLiteral("65")
+                          << QStringLiteral("Trinkdiagramm für: Frau, 65Kg");
+    QTest::newRow("nothing chosen")
+        << -1 << QStringLiteral("200") << QStringLiteral("Trinkdiagramm für: Frau, 200Kg");
+}
+
+void tst_PrintPage::headingAndProgramLine()
+{
+    QFETCH(int, sexIndex);
+    QFETCH(QString, weight);
+    PrintPageData data = pageData();
+    data.SexIndex = sexIndex;
+    data.WeightText = weight;
+
+    const RecordingPage page = record(data);
+
+    QVERIFY(page.texts.size() >= 2);
+    const Text &heading = page.texts[0];
+    QTEST(heading.text, "heading");
+    QCOMPARE(heading.at, QPoint(0, 0));
+    QCOMPARE(heading.points, 12);
+    QCOMPARE(heading.family, QStringLiteral("Liberation Sans"));
+    const Text &program = page.texts[1];
+    QCOMPARE(program.text, QStringLiteral("Zechwert v2.02   © 2026 Zechwert-Entwickler"));
+    QCOMPARE(program.at, QPoint(0, 51 + 10));
+    QCOMPARE(program.points, 7);
+}
+
+void tst_PrintPage::diagramKeepsProportions_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("stored size 434 x 170") << QSize(434, 170) << 665; // 1700 / 2.5529411
+    QTest::newRow("2 : 1") << QSize(400, 200) << 850;
+    QTest::newRow("taller than wide") << QSize(170, 434) << 4340;
+    QTest::newRow("no picture") << QSize() << 0;
+}
+
+void tst_PrintPage::diagramKeepsProportions()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, height);
+    PrintPageData data = pageData();
+    data.Diagram = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
+
+    const RecordingPage page = record(data);
+
+    QCOMPARE(page.pictures.size(), std::size_t(1));
+    const Picture &picture = page.pictures[0];
+    // Below the two top lines (51 + 31) and a gap of 50.
+    QCOMPARE(picture.left, 0);
+    QCOMPARE(picture.top, 132);
+    QCOMPARE(picture.right, 1700);
+    QCOMPARE(picture.bottom - picture.top, height);
+    QCOMPARE(picture.size, size);
+    // The list's title keeps the gap of the two top lines below the diagram.
+    const Text *title = page.find(QStringLiteral("Getränkeliste"));
+    QVERIFY(title);
+    QCOMPARE(title->at, QPoint(0, picture.bottom + 82));
+    QCOMPARE(title->points, 10);
+}
+
+void tst_PrintPage::emptyListPrintsFrame()
+{
+    const RecordingPage page = record(pageData());
+
+    const Text *title = page.find(QStringLiteral("Getränkeliste"));
+    QVERIFY(title);
+    QCOMPARE(title->at, QPoint(0, 879));
+    const std::vector<QLine> frame{
+        QLine(0, FrameTop, 1700, FrameTop), QLine(0, HeadingsBottom, 1700, HeadingsBottom),
+        QLine(840, FrameTop, 840, FrameBottom), QLine(0, FrameBottom, 1700, FrameBottom)};
+    QCOMPARE(page.lines, frame);
+    const QStringList headings{QStringLiteral("Uhrzeit"), QStringLiteral("Getränk"),
+                               QStringLiteral("Liter")};
+    const std::vector<int> headingX{0, 150, 730, 850, 1000, 1580};
+    // Heading, program line, title and the six column headings; no note.
+    QCOMPARE(page.texts.size(), std::size_t(9));
+    for (std::size_t i = 0; i < headingX.size(); ++i) {
+        const Text &drawn = page.texts[3 + i];
+        QCOMPARE(drawn.text, headings[int(i % 3)]);
+        QCOMPARE(drawn.at, QPoint(headingX[i], HeadingsTop));
+        QCOMPARE(drawn.points, 10);
+    }
+}
+
+void tst_PrintPage::rowsFillTwoColumns_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QPoint>("lastPrinted");
+
+    // The last printed row's place; rows are 50 apart.
+    QTest::newRow("one") << 1 << QPoint(0, RowsTop);
+    QTest::newRow("25 fill the left column") << 25 << QPoint(0, RowsTop + 24 * 50);
+    QTest::newRow("26th tops the right column") << 26 << QPoint(850, RowsTop);
+    QTest::newRow("50 fill both") << 50 << QPoint(850, RowsTop + 24 * 50);
+    QTest::newRow("51 print 50") << 51 << QPoint(850, RowsTop + 24 * 50);
+    QTest::newRow("80 print 50") << 80 << QPoint(850, RowsTop + 24 * 50);
+}
+
+void tst_PrintPage::rowsFillTwoColumns()
+{
+    QFETCH(int, count);
+    QFETCH(QPoint, lastPrinted);
+
+    const RecordingPage page = record(pageData(numberedRows(count)));
+
+    const int printed = std::min(count, 50);
+    const QString n = QString::number(printed);
+    const Text *time = page.find(QStringLiteral("T") + n);
+    const Text *drink = page.find(QStringLiteral("D") + n);
+    const Text *litres = page.find(QStringLiteral("L") + n);
+    QVERIFY(time && drink && litres);
+    QCOMPARE(time->at, lastPrinted);
+    QCOMPARE(drink->at, lastPrinted + QPoint(150, 0));
+    QCOMPARE(litres->at, lastPrinted + QPoint(730, 0));
+    QCOMPARE(time->points, 10);
+    QVERIFY(!page.find(QStringLiteral("T") + QString::number(printed + 1)));
+    // The list's frame does not grow with the rows.
+    QCOMPARE(page.lines.back(), QLine(0, FrameBottom, 1700, FrameBottom));
+    const Text *note = page.find(Note);
+    QCOMPARE(note != nullptr, count > 50);
+    if (note)
+        QCOMPARE(note->at, QPoint(0, FrameBottom + 10));
+}
+
+void tst_PrintPage::cellTexts_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("drink");
+    QTest::addColumn<QString>("litres");
+    QTest::addColumn<QString>("printedTime");
+    QTest::addColumn<QString>("printedDrink");
+    QTest::addColumn<QString>("printedLitres");
+
+    const QString name32 = QStringLiteral("Schwarzwälder Kirschwasser extra");
+    QCOMPARE(name32.size(), 32);
+    QTest::newRow("grid texts") << "  12:30"
+                                << "  Bier  "
+                                << "  0,5"
+                                << "12:30"
+                                << "Bier  "
+                                << "0,5";
+    QTest::newRow("control characters")
+        << "\t\r 08:00" << QStringLiteral("\x01\x1f Wein") << "\n0,2"
+        << "08:00"
+        << "Wein"
+        << "0,2";
+    QTest::newRow("32 characters stay") << "  00:00"
+                                        << "  " + name32 << "  1"
+                                        << "00:00" << name32 << "1";
+    QTest::newRow("longer names are cut after the blanks") << "  00:00"
+                                                           << "  " + name32 + " aus dem Fass"
+                                                           << "  1"
+                                                           << "00:00" << name32 << "1";
+    QTest::newRow("longest name") << "  00:00"
+                                  << "  " + QString(255, QLatin1Char('x')) << "  1"
+                                  << "00:00" << QString(32, QLatin1Char('x')) << "1";
+    const QString beer = QStringLiteral("\U0001F37A");
+    QTest::newRow("a character beyond 16 bits is not split")
+        << "  00:00"
+        << "  " + QString(31, QLatin1Char('a')) + beer + "b"
+        << "  1"
+        << "00:00" << QString(31, QLatin1Char('a')) + beer << "1";
+}
+
+void tst_PrintPage::cellTexts()
+{
+    QFETCH(QString, time);
+    QFETCH(QString, drink);
+    QFETCH(QString, litres);
+
+    const RecordingPage page = record(pageData({{time, drink, litres}}));
+
+    QCOMPARE(page.texts.size(), std::size_t(12));
+    const Text &printedTime = page.texts[9];
+    QTEST(printedTime.text, "printedTime");
+    QTEST(page.texts[10].text, "printedDrink");
+    QTEST(page.texts[11].text, "printedLitres");
+    QCOMPARE(page.texts[10].at, printedTime.at + QPoint(150, 0));
+}
+
+void tst_PrintPage::storedPrintSettings()
+{
+    QPrinter printer;
+    TXPrint xprint(printer);
+
+    configureDiagramPrint(xprint);
+
+    QCOMPARE(xprint.Scaling(), TScaling::pscMetric10);
+    QCOMPARE(xprint.MarginLeft(), 150);
+    QCOMPARE(xprint.MarginTop(), 150);
+    QCOMPARE(xprint.MarginRight(), 100);
+    QCOMPARE(xprint.MarginBottom(), 100);
+    QCOMPARE(printer.docName(), QStringLiteral("Trinkdiagramm"));
+    QCOMPARE(printer.copyCount(), 1);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(xprint.Font().Name, QStringLiteral("MS Sans Serif"));
+    QCOMPARE(xprint.Font().Size(), 8);
+    QCOMPARE(xprint.Font().Color, platform::clBlack);
+}
+
+void tst_PrintPage::cancelledDialogPrintsNothing()
+{
+    PdfPrinter pdf;
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    FakeDialog dialog;
+    dialog.accept = false;
+    QWidget parent;
+
+    printDrinkingDiagram(&parent, xprint, pageData(numberedRows(3)), dialog.function());
+
+    QCOMPARE(dialog.shown, 1);
+    QCOMPARE(dialog.printer, &pdf.printer);
+    QCOMPARE(dialog.parent, &parent);
+    QVERIFY(!QFile::exists(pdf.file()));
+    QVERIFY(m_sink.messages.empty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void tst_PrintPage::openDocumentRefusesPrinting()
+{
+    PdfPrinter pdf;
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    xprint.BeginDoc();
+    const int height = xprint.Font().Height;
+    FakeDialog dialog;
+
+    printDrinkingDiagram(nullptr, xprint, pageData(numberedRows(3)), dialog.function());
+
+    QCOMPARE(m_sink.messages.size(), std::size_t(1));
+    QCOMPARE(m_sink.messages[0].text, QStringLiteral("Druckausgabe momentan nicht möglich !"));
+    QCOMPARE(m_sink.messages[0].icon, platform::MessageIcon::Information);
+    QVERIFY(xprint.DocumentOpen());
+    QCOMPARE(xprint.Font().Height, height);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    xprint.EndDoc();
+}
+
+void tst_PrintPage::printsOnePage()
+{
+    PdfPrinter pdf;
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    FakeDialog dialog;
+
+    printDrinkingDiagram(nullptr, xprint, pageData(numberedRows(60)), dialog.function());
+
+    QVERIFY(!xprint.Printing());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(m_sink.messages.empty());
+    QFile file(pdf.file());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.contains("/Count 1"));
+
+    const QImage page = renderTenthsOfMillimetre(pdf.file());
+    if (page.isNull())
+        QSKIP("Ghostscript (gs) is needed to render the page");
+    // The diagram: 1700 x 665 units from the left margin, below the top lines.
+    const auto [top, height] = longestDarkRunDown(page, 1000);
+    QVERIFY2(qAbs(height - 665) <= 1, qPrintable(QString::number(height)));
+    QVERIFY(top > 150 + 50);
+    const int middle = top + height / 2;
+    QVERIFY(!dark(page, 148, middle) && dark(page, 151, middle));
+    QVERIFY(dark(page, 1848, middle) && !dark(page, 1851, middle));
+}
+
+void tst_PrintPage::printerFailureReachesCaller()
+{
+    PdfPrinter pdf;
+    pdf.printer.setOutputFileName(pdf.dir.filePath(QStringLiteral("missing/page.pdf")));
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    FakeDialog dialog;
+
+    QVERIFY_THROWS_EXCEPTION(
+        platform::UserError,
+        printDrinkingDiagram(nullptr, xprint, pageData(numberedRows(3)), dialog.function()));
+
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!xprint.DocumentOpen());
+    QVERIFY(!xprint.Printing());
+}
+
+QTEST_MAIN(tst_PrintPage)
+#include "tst_PrintPage.moc"

@@ -1,0 +1,5 @@
+// A small program file that carries nothing but a version block.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,171 @@
+#include "widgets/Unit3.h"
+
+#include "platform/Locale.h"
+#include "platform/MemoryStatus.h"
+#include "widgets/MemLabel.h"
+#include "widgets/VerLabel.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+constexpr std::uint64_t MiB = 1024 * 1024;
+
+// What the info command showed, seen while its box was open.
+struct Opening {
+    QPointer<TInfoBox> box;
+    QString title;
+    QPoint position;
+    QSize iconSize;
+    QString freeMemory;
+};
+
+// Looks at the modal box as soon as it runs, then clicks its OK button.
+void inspectAndClose(Opening &opening)
+{
+    QTimer::singleShot(0, [&opening] {
+        opening.box = qobject_cast<TInfoBox *>(QApplication::activeModalWidget());
+        if (opening.box.isNull())
+            return;
+        opening.title = opening.box->windowTitle();
+        opening.position = opening.box->frameGeometry().topLeft();
+        opening.iconSize = opening.box->Icon->pixmap().size();
+        opening.freeMemory = opening.box->MemLabel2->text();
+        QTest::mouseClick(opening.box->btOk, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class tst_AboutBox : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void placesTheBoxOverTheMainWindow_data();
+    void placesTheBoxOverTheMainWindow();
+    void showingFillsTheVersionLabels();
+    void memoryFiguresEndAtTheSameEdge();
+    void infoCommandRunsAFreshModalBoxEachTime();
+
+private:
+    platform::MemoryStatus m_status;
+};
+
+void tst_AboutBox::initTestCase()
+{
+    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    platform::setMemoryStatusSourceForTesting([this] { return m_status; });
+}
+
+void tst_AboutBox::placesTheBoxOverTheMainWindow_data()
+{
+    QTest::addColumn<QRect>("mainFrame");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QPoint>("position");
+
+    const QSize box(341, 257);
+    // On a screen of 1024 x 768.
+    QTest::newRow("centred") << QRect(100, 100, 493, 215) << box << 40 << QPoint(176, 79);
+    QTest::newRow("odd sizes halve toward zero")
+        << QRect(10, 10, 101, 101) << QSize(50, 50) << 40 << QPoint(35, 35);
+    QTest::newRow("at the right edge") << QRect(900, 100, 493, 215) << box << 40 << QPoint(683, 79);
+    QTest::newRow("touching the right edge")
+        << QRect(607, 100, 493, 215) << box << 40 << QPoint(683, 79);
+    QTest::newRow("at the left edge") << QRect(-400, 100, 493, 215) << box << 40 << QPoint(0, 79);
+    QTest::newRow("low, above the panel")
+        << QRect(100, 650, 493, 215) << box << 40 << QPoint(176, 471);
+    QTest::newRow("low, without a panel")
+        << QRect(100, 650, 493, 215) << box << 0 << QPoint(176, 511);
+    QTest::newRow("above the top") << QRect(100, -300, 493, 215) << box << 40 << QPoint(176, 0);
+    QTest::newRow("higher than the space above the panel")
+        << QRect(100, 650, 493, 215) << QSize(341, 800) << 40 << QPoint(176, 0);
+}
+
+void tst_AboutBox::placesTheBoxOverTheMainWindow()
+{
+    QFETCH(QRect, mainFrame);
+    QFETCH(QSize, box);
+    QFETCH(int, panel);
+    QFETCH(QPoint, position);
+    QCOMPARE(InfoBoxPosition(mainFrame, box, QSize(1024, 768), panel), position);
+}
+
+void tst_AboutBox::showingFillsTheVersionLabels()
+{
+    const QPointer<TInfoBox> box = new TInfoBox3;
+    QCOMPARE(box->windowTitle(), QStringLiteral("InfoBox3"));
+    QCOMPARE(box->VerLabel1->text(), QString());
+
+    box->show();
+    QCOMPARE(box->windowTitle(), QStringLiteral("Info"));
+    const QString program = QCoreApplication::applicationFilePath();
+    for (const TVerLabel *label : {box->VerLabel1, box->VerLabel2, box->VerLabel3, box->VerLabel4,
+                                   box->VerLabel5, box->VerLabel6})
+        QCOMPARE(label->FileName(), program);
+    const QString version = QStringLiteral(ZW_PROGRAM_VERSION);
+    QCOMPARE(box->VerLabel1->text(), QStringLiteral("Zechwert"));
+    QCOMPARE(box->VerLabel5->text(), version);
+    QCOMPARE(box->VerLabel2->text(), version);
+    QCOMPARE(box->VerLabel6->text(), QStringLiteral("Schätzung des Blutalkohols in Promille"));
+    QCOMPARE(box->VerLabel3->text(), QStringLiteral("© 2026 Zechwert-Entwickler"));
+    QVERIFY(box->VerLabel4->text().contains(QStringLiteral("keine Grundlage")));
+    // The comments wrap inside their fixed area.
+    QCOMPARE(box->VerLabel4->geometry(), QRect(85, 114, 164, 39));
+    QVERIFY(box->VerLabel4->heightForWidth(164) <= 39);
+
+    box->close();
+    QTRY_VERIFY(box.isNull());
+}
+
+void tst_AboutBox::memoryFiguresEndAtTheSameEdge()
+{
+    m_status.totalPhys = 64 * 1024 * MiB;
+    m_status.availPhys = 3 * MiB;
+    TInfoBox box;
+    box.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(box.MemLabel1->text(), QStringLiteral("67.108.864 KB"));
+    QCOMPARE(box.MemLabel2->text(), QStringLiteral("3.072 KB"));
+    QCOMPARE(box.MemLabel1->geometry().right() + 1, 282);
+    QCOMPARE(box.MemLabel2->geometry().right() + 1, 282);
+    QVERIFY(box.MemLabel1->width() > box.MemLabel2->width());
+    // Each figure stands beside its own caption.
+    QCOMPARE(box.Label4->text(), QStringLiteral("Verfügbarer Arbeitsspeicher:"));
+    QCOMPARE(box.Label4->y(), box.MemLabel1->y());
+    QCOMPARE(box.Label5->text(), QStringLiteral("Freier Arbeitsspeicher:"));
+    QCOMPARE(box.Label5->y(), box.MemLabel2->y());
+}
+
+void tst_AboutBox::infoCommandRunsAFreshModalBoxEachTime()
+{
+    QPixmap icon(32, 32);
+    icon.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(icon));
+    QWidget mainWindow;
+    const QRect mainFrame(100, 100, 493, 215);
+
+    Opening first;
+    m_status.availPhys = 10 * MiB;
+    inspectAndClose(first);
+    QCOMPARE(ShowInfoBox(&mainWindow, mainFrame), int(QDialog::Accepted));
+    Opening second;
+    m_status.availPhys = 20 * MiB;
+    inspectAndClose(second);
+    ShowInfoBox(&mainWindow, mainFrame);
+
+    QCOMPARE(first.title, QStringLiteral("Info"));
+    QCOMPARE(first.position, QPoint(176, 79));
+    QCOMPARE(first.iconSize, QSize(32, 32));
+    QCOMPARE(first.freeMemory, QStringLiteral("10.240 KB"));
+    QCOMPARE(second.freeMemory, QStringLiteral("20.480 KB"));
+    QVERIFY(first.box.isNull());
+    QVERIFY(second.box.isNull());
+}
+
+QTEST_MAIN(tst_AboutBox)
+#include "tst_AboutBox.moc"
