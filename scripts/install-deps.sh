@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth xdotool imagemagick x11-utils
+  ghostscript
 )
 
 missing=()

@@ -9,9 +9,16 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QWindow>
 #include <chrono>
 #include <thread>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void registerIconResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace startup {
 namespace {
@@ -75,7 +82,12 @@ QString programFile(const char *argv0)
 
 void initialiseApplication(QApplication &app, const platform::InstanceLock &lock)
 {
-    app.setApplicationDisplayName(QString::fromLatin1(platform::ApplicationTitle));
+    // The name, not the display name: Qt would add a display name to every
+    // window title.
+    registerIconResources();
+    app.setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
+    app.setDesktopFileName(QStringLiteral("zechwert"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/icons/zechwert.png")));
     if (!lock.problem().isEmpty()) {
         platform::showMessage(lockProblemText(lock),
                               QString::fromLatin1(platform::ApplicationTitle),

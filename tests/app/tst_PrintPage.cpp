@@ -3,13 +3,16 @@
 #include "platform/MessageBox.h"
 #include "print/XPrinter.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cstdlib>
 #include <vector>
@@ -71,11 +74,12 @@ public:
 const QString Note =
     QStringLiteral("Im Diagramm sind mehr Getränke berechnet, als in der Liste aufgeführt !");
 
-// The diagram window's stored size: 1700 x 665 units on paper.
+// The diagram window's stored size: 1700 x 665 units on paper. Black, so
+// that it stands out on a grey rendering of the page.
 QImage storedSizeDiagram()
 {
     QImage picture(434, 170, QImage::Format_RGB32);
-    picture.fill(Qt::red);
+    picture.fill(Qt::black);
     return picture;
 }
 
@@ -202,6 +206,7 @@ private Q_SLOTS:
     void cellTexts();
 
     void storedPrintSettings();
+    void dialogKeepsFileOutput();
     void cancelledDialogPrintsNothing();
     void openDocumentRefusesPrinting();
     void printsOnePage();
@@ -266,7 +271,7 @@ void tst_PrintPage::diagramKeepsProportions_data()
     QTest::newRow("stored size 434 x 170") << QSize(434, 170) << 665; // 1700 / 2.5529411
     QTest::newRow("2 : 1") << QSize(400, 200) << 850;
     QTest::newRow("taller than wide") << QSize(170, 434) << 4340;
-    QTest::newRow("no picture") << QSize() << 0;
+    QTest::newRow("no picture") << QSize(0, 0) << 0;
 }
 
 void tst_PrintPage::diagramKeepsProportions()
@@ -431,6 +436,27 @@ void tst_PrintPage::storedPrintSettings()
     QCOMPARE(xprint.Font().Name, QStringLiteral("MS Sans Serif"));
     QCOMPARE(xprint.Font().Size(), 8);
     QCOMPARE(xprint.Font().Color, platform::clBlack);
+}
+
+void tst_PrintPage::dialogKeepsFileOutput()
+{
+    QPrinter printer;
+    QWidget parent;
+    QPrintDialog *shown = nullptr;
+    QAbstractPrintDialog::PrintDialogOptions options;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        shown = qobject_cast<QPrintDialog *>(modal);
+        if (shown)
+            options = shown->options();
+        if (modal)
+            modal->close();
+    });
+
+    QVERIFY(!execPrintDialog(printer, &parent));
+    QVERIFY(shown);
+    QVERIFY(options.testFlag(QAbstractPrintDialog::PrintToFile));
+    QVERIFY(!options.testFlag(QAbstractPrintDialog::PrintPageRange));
 }
 
 void tst_PrintPage::cancelledDialogPrintsNothing()

@@ -105,7 +105,7 @@ t0=$(now_ms)
 start_program "$program" ns
 first=$started_pid
 main_ms=$(wait_for_window '^Zechwert$' "$t0" 10000)
-wait_for_window '^Trinkdiagramm' "$t0" 10000 >/dev/null
+wait_for_window '^Trinkdiagramm$' "$t0" 10000 >/dev/null
 [ "$main_ms" -lt 2000 ] || fail "main window took $main_ms ms with ns"
 [ "$(count_windows '^frmSplash')" -eq 0 ] || fail "splash shown despite ns"
 echo "ok: main window after $main_ms ms"
@@ -135,7 +135,7 @@ stop_program "$first"
 t2=$(now_ms)
 start_program "$program" ns
 wait_for_window '^Zechwert$' "$t2" 10000 >/dev/null
-wait_for_window '^Trinkdiagramm' "$t2" 10000 >/dev/null
+wait_for_window '^Trinkdiagramm$' "$t2" 10000 >/dev/null
 stop_program "$started_pid"
 echo "ok: started again"
 
@@ -165,7 +165,7 @@ done
 main_ms=$(wait_for_window '^Zechwert$' "$t3" 10000)
 [ "$main_ms" -ge 2500 ] || fail "main window after $main_ms ms, before the splash time"
 [ $((main_ms - splash_ms)) -ge 2300 ] || fail "splash stood only $((main_ms - splash_ms)) ms"
-wait_for_window '^Trinkdiagramm' "$t3" 10000 >/dev/null
+wait_for_window '^Trinkdiagramm$' "$t3" 10000 >/dev/null
 [ "$(count_windows '^frmSplash')" -eq 0 ] || fail "splash still shown with the main window"
 stop_program "$started_pid"
 echo "ok: splash after $splash_ms ms, main window after $main_ms ms"

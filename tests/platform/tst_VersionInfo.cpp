@@ -24,15 +24,24 @@ QByteArray readAll(const QString &fileName)
     return file.readAll();
 }
 
+void checkRange(const QByteArray &image, std::uint64_t at, std::size_t size)
+{
+    if (at > std::uint64_t(image.size()) || size > std::uint64_t(image.size()) - at)
+        qFatal("offset %llu lies outside the fixture", static_cast<unsigned long long>(at));
+}
+
 template <typename T> T get(const QByteArray &image, std::uint64_t at)
 {
+    checkRange(image, at, sizeof(T));
+    const QByteArray bytes = image.mid(qsizetype(at), qsizetype(sizeof(T)));
     T value;
-    std::memcpy(&value, image.constData() + at, sizeof value);
+    std::memcpy(&value, bytes.constData(), sizeof value);
     return value;
 }
 
 template <typename T> void put(QByteArray &image, std::uint64_t at, T value)
 {
+    checkRange(image, at, sizeof(T));
     std::memcpy(image.data() + at, &value, sizeof value);
 }
 
