@@ -1,6 +1,7 @@
 #include "platform/WindowFrame.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
@@ -24,44 +25,66 @@ void applyClientSize(QWidget *window, const QSize &client)
         window->resize(client);
 }
 
-// Applies a wanted outer size again when the decoration becomes known or
-// changes, and forgets it once the outer size matches, so that the user's own
-// resizing is left alone.
+// The window manager decorates a window some time after it is shown, and Qt
+// sends no event when that happens. So for a short while after showing, the
+// wanted outer size is applied again whenever the decoration changes; after
+// that the user's own resizing is left alone.
 class DecorationWatcher final : public QObject {
 public:
     explicit DecorationWatcher(QWidget *window) : QObject(window), m_window(window)
     {
         window->installEventFilter(this);
+        m_settleTimer.setInterval(SettleStepMs);
+        connect(&m_settleTimer, &QTimer::timeout, this, &DecorationWatcher::settleStep);
     }
 
     void want(const QSize &frame)
     {
-        m_wanted = frame;
         m_decoration = decorationSize(m_window);
         applyClientSize(m_window, frame - m_decoration);
+        const bool settled = m_window->isVisible() && !m_settleTimer.isActive();
+        m_wanted = settled ? QSize() : frame;
     }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        const auto type = event->type();
-        if (m_wanted.isValid() &&
-            (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+        if (!m_wanted.isValid())
+            return false;
+        if (event->type() == QEvent::Show) {
+            m_settleSteps = 0;
+            m_settleTimer.start();
+        }
+        if (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+            event->type() == QEvent::Resize)
             follow();
         return false;
     }
 
 private:
+    static constexpr int SettleStepMs = 50;
+    static constexpr int SettleSteps = 40;
+
     void follow()
     {
-        if (m_window->frameGeometry().size() == m_wanted) {
-            m_wanted = QSize();
+        const QSize decoration = decorationSize(m_window);
+        if (decoration == m_decoration)
             return;
+        m_decoration = decoration;
+        applyClientSize(m_window, m_wanted - decoration);
+    }
+
+    void settleStep()
+    {
+        follow();
+        if (++m_settleSteps >= SettleSteps) {
+            m_settleTimer.stop();
+            m_wanted = QSize();
         }
-        if (decorationSize(m_window) != m_decoration)
-            want(m_wanted);
     }
 
     QWidget *m_window;
+    QTimer m_settleTimer;
+    int m_settleSteps = 0;
     QSize m_wanted;
     QSize m_decoration;
 };
