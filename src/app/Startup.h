@@ -14,7 +14,6 @@ class InstanceLock;
 // The steps of the program's start that main() runs in order.
 namespace startup {
 
-inline constexpr auto HelpFileName = "Zechwert.hlp";
 inline constexpr std::uint32_t SplashMilliseconds = 2500;
 
 // "PREVINST: " and the program file's name without folder and without

@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include "app/PrintPage.h"
 #include "app/StringGrid.h"
 #include "diagram/Unit2.h"
 #include "model/ZechDiag.h"
@@ -10,6 +11,8 @@
 #include "settings/Getraenk.h"
 #include "settings/Reg.h"
 #include "widgets/Glyphs.h"
+#include "widgets/HelpWindow.h"
+#include "widgets/Unit3.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -94,6 +97,7 @@ void TfrmMain::FormCreate()
     createMenus();
     createClientArea();
     connectHandlers();
+    configureDiagramPrint(XPrint);
 
     loadSettings();
     UpDateAuswahl();
@@ -265,6 +269,12 @@ void TfrmMain::connectHandlers()
     connect(mAusfuehren, &QAction::triggered, this, &TfrmMain::sbCalcClick);
     connect(sbClear, &QToolButton::clicked, this, &TfrmMain::sbClearClick);
     connect(mLoeschen, &QAction::triggered, this, &TfrmMain::sbClearClick);
+    connect(sbDruck, &QToolButton::clicked, this, &TfrmMain::sbDruckClick);
+    connect(mDrucken, &QAction::triggered, this, &TfrmMain::sbDruckClick);
+    connect(sbHelp, &QToolButton::clicked, this, &TfrmMain::mHilfeClick);
+    connect(mHilfe, &QAction::triggered, this, &TfrmMain::mHilfeClick);
+    connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::mInfoClick);
+    connect(mInfo, &QAction::triggered, this, &TfrmMain::mInfoClick);
     connect(EintragLoeschen, &QAction::triggered, this, &TfrmMain::EintragLoeschenClick);
 
     connect(cbPerson, &QComboBox::activated, this, &TfrmMain::cbPersonClick);
@@ -276,6 +286,23 @@ void TfrmMain::connectHandlers()
     gGetraenk->installEventFilter(this);
     gGetraenk->viewport()->installEventFilter(this);
     gGetraenk->horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+void TfrmMain::sbDruckClick()
+{
+    printDrinkingDiagram(this, XPrint,
+                         {cbPerson->currentIndex(), edKG->text(), sbCalc->font(),
+                          diagramPicture(*diagWindow().Diag()), printRowsOf(m_intakeList)});
+}
+
+void TfrmMain::mHilfeClick()
+{
+    ShowHelp(this);
+}
+
+void TfrmMain::mInfoClick()
+{
+    ShowInfoBox(this, platform::outerGeometry(this));
 }
 
 void TfrmMain::setHeaders()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "diagram/MainWindowLink.h"
+#include "print/XPrinter.h"
 #include "settings/Global.h"
 
 #include <QMainWindow>
+#include <QPrinter>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -80,6 +82,9 @@ public:
     void EintragLoeschenClick();
     void mEndeClick();
     void mDefinitionenClick();
+    void sbDruckClick();
+    void mHilfeClick();
+    void mInfoClick();
     // Saves the settings; false, with the error shown, when that failed.
     bool FormCloseQuery();
 
@@ -142,6 +147,8 @@ private:
     platform::RegistryStore &m_store;
     TfrmDiag *m_diag = nullptr;
     IntakeList m_intakeList;
+    QPrinter PrintDialog{QPrinter::HighResolution};
+    TXPrint XPrint{PrintDialog};
     int m_popupEntryIndex = -1;
     bool m_shown = false;
 };

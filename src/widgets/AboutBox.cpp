@@ -1,5 +1,6 @@
 #include "widgets/AboutBox.h"
 
+#include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "widgets/MemLabel.h"
 #include "widgets/VerLabel.h"
@@ -8,15 +9,19 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int IconExtent = 32;
+constexpr int FigureRight = 282; // where both memory figures end
+constexpr int LineRight = 325;   // the end of the line above them
+constexpr int CaptionGap = 6;
 
 QFont dialogFont(int pixelHeight, bool bold)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial")});
+    QFont font = platform::formFont();
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
@@ -133,6 +138,22 @@ void TInfoBox::createMemoryLabels()
     Label5 =
         captionLabel(this, "Label5", QStringLiteral("Freier Arbeitsspeicher:"), {85, 190, 104, 13});
     MemLabel2 = memoryLabel(this, "MemLabel2", TMemLabel::dwAvailPhys, {238, 190, 44, 13});
+    alignMemoryFigures();
+}
+
+// Today's memory needs more digits than the layout was drawn for. The figures
+// then move right together, up to the end of the line, rather than run into
+// their captions.
+void TInfoBox::alignMemoryFigures()
+{
+    int right = FigureRight;
+    for (const auto &[caption, figure] :
+         {std::pair{Label4, MemLabel1}, std::pair{Label5, MemLabel2}})
+        right = std::max(right, caption->geometry().right() + 1 + CaptionGap + figure->width());
+    right = std::min(right, LineRight);
+    for (TMemLabel *figure : {MemLabel1, MemLabel2})
+        figure->setDesignGeometry(
+            {right - figure->width(), figure->y(), figure->width(), figure->height()});
 }
 
 int TInfoBox::ShowCentered(const QRect &mainFrame)

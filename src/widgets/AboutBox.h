@@ -58,5 +58,6 @@ private:
     void btOkClick();
     void createVersionLabels();
     void createMemoryLabels();
+    void alignMemoryFigures();
     void createButton();
 };

@@ -1,6 +1,6 @@
 #include "widgets/HelpWindow.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPointer>
@@ -46,7 +46,7 @@ bool HelpWindow::isHelpPage(const QUrl &url)
     initHelpResources();
     const QString path = url.path();
     return url.scheme() == QLatin1String("qrc") && url.host().isEmpty() &&
-           path.startsWith(QLatin1String("/help/")) && QFile::exists(QLatin1Char(':') + path);
+           path.startsWith(QLatin1String("/help/")) && QFileInfo(QLatin1Char(':') + path).isFile();
 }
 
 HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window)

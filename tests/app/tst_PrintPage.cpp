@@ -1,4 +1,5 @@
 #include "app/PrintPage.h"
+#include "model/ZechDiag.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "print/XPrinter.h"
@@ -206,6 +207,7 @@ private Q_SLOTS:
     void cellTexts();
 
     void storedPrintSettings();
+    void diagramPictureHasControlSize();
     void dialogKeepsFileOutput();
     void cancelledDialogPrintsNothing();
     void openDocumentRefusesPrinting();
@@ -436,6 +438,18 @@ void tst_PrintPage::storedPrintSettings()
     QCOMPARE(xprint.Font().Name, QStringLiteral("MS Sans Serif"));
     QCOMPARE(xprint.Font().Size(), 8);
     QCOMPARE(xprint.Font().Color, platform::clBlack);
+}
+
+void tst_PrintPage::diagramPictureHasControlSize()
+{
+    TZechDiag diag;
+    diag.resize(434, 170);
+
+    const QImage picture = diagramPicture(diag);
+
+    QImage expected(434, 170, QImage::Format_RGB32);
+    paintDiagram(expected, diag.Model(), diag.Look());
+    QCOMPARE(picture, expected);
 }
 
 void tst_PrintPage::dialogKeepsFileOutput()

@@ -6,10 +6,13 @@
 #include "platform/RegistryStore.h"
 #include "platform/WindowFrame.h"
 #include "settings/Getraenk.h"
+#include "widgets/HelpWindow.h"
 #include "widgets/UpDownArrows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -20,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -136,6 +140,7 @@ private Q_SLOTS:
     void calculateWithoutDrinkDefinitions();
     void loadErrorIsShownAndCreationGoesOn();
     void renamedDrinkKeepsOldNameInList();
+    void helpInfoAndPrintOpenTheirDialogs();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -535,6 +540,44 @@ void TestUnit1::renamedDrinkKeepsOldNameInList()
 
 // The program's own application object, so errors leaving a handler reach
 // the error box as they do for the user.
+// Closes the modal dialog that the next command opens and tells its title.
+QString titleOfNextModalDialog(const std::function<void()> &command)
+{
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    command();
+    return title;
+}
+
+void TestUnit1::helpInfoAndPrintOpenTheirDialogs()
+{
+    Program program;
+    program.show();
+    TfrmMain &main = program.main;
+
+    QTest::mouseClick(main.sbHelp, Qt::LeftButton);
+    main.mHilfe->trigger();
+    const QList<HelpWindow *> helpWindows = main.findChildren<HelpWindow *>();
+    QCOMPARE(helpWindows.size(), 1);
+    QVERIFY(helpWindows.front()->isVisible());
+
+    QCOMPARE(titleOfNextModalDialog([&main] { main.mInfo->trigger(); }), QStringLiteral("Info"));
+
+    program.addDrink(0, 9, 4);
+    const QStringList before = program.tableTexts();
+    const QString printTitle =
+        titleOfNextModalDialog([&main] { QTest::mouseClick(main.sbDruck, Qt::LeftButton); });
+    QVERIFY(!printTitle.isEmpty());
+    QCOMPARE(program.tableTexts(), before);
+    QCOMPARE(main.Entries().size(), std::size_t(1));
+    QVERIFY(m_sink.messages.empty());
+}
+
 int main(int argc, char **argv)
 {
     platform::Application app(argc, argv);

@@ -6,6 +6,7 @@
 #include "widgets/VerLabel.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void placesTheBoxOverTheMainWindow_data();
     void placesTheBoxOverTheMainWindow();
     void showingFillsTheVersionLabels();
+    void memoryFiguresEndAtTheSameEdge_data();
     void memoryFiguresEndAtTheSameEdge();
     void infoCommandRunsAFreshModalBoxEachTime();
 
@@ -123,22 +125,43 @@ void tst_AboutBox::showingFillsTheVersionLabels()
     QTRY_VERIFY(box.isNull());
 }
 
+void tst_AboutBox::memoryFiguresEndAtTheSameEdge_data()
+{
+    QTest::addColumn<quint64>("total");
+    QTest::addColumn<quint64>("free");
+    QTest::addColumn<QString>("totalText");
+    QTest::addColumn<int>("right"); // -1: moved right, clear of the captions
+
+    QTest::newRow("small figures") << quint64{64 * MiB} << quint64{3 * MiB} << "65.536 KB" << 282;
+    QTest::newRow("figures of today")
+        << quint64{64 * 1024 * MiB} << quint64{3 * MiB} << "67.108.864 KB" << -1;
+}
+
 void tst_AboutBox::memoryFiguresEndAtTheSameEdge()
 {
-    m_status.totalPhys = 64 * 1024 * MiB;
-    m_status.availPhys = 3 * MiB;
+    QFETCH(quint64, total);
+    QFETCH(quint64, free);
+    QFETCH(QString, totalText);
+    QFETCH(int, right);
+    m_status.totalPhys = total;
+    m_status.availPhys = free;
     TInfoBox box;
     box.setAttribute(Qt::WA_DeleteOnClose, false);
-    QCOMPARE(box.MemLabel1->text(), QStringLiteral("67.108.864 KB"));
+    QCOMPARE(box.MemLabel1->text(), totalText);
     QCOMPARE(box.MemLabel2->text(), QStringLiteral("3.072 KB"));
-    QCOMPARE(box.MemLabel1->geometry().right() + 1, 282);
-    QCOMPARE(box.MemLabel2->geometry().right() + 1, 282);
-    QVERIFY(box.MemLabel1->width() > box.MemLabel2->width());
-    // Each figure stands beside its own caption.
+    const int edge = box.MemLabel1->geometry().right() + 1;
+    QCOMPARE(box.MemLabel2->geometry().right() + 1, edge);
+    if (right > 0)
+        QCOMPARE(edge, right);
+    else
+        QVERIFY(edge > 282 && edge <= box.Line->geometry().right() + 1);
+    // Each figure stands beside its own caption, clear of it.
     QCOMPARE(box.Label4->text(), QStringLiteral("Verfügbarer Arbeitsspeicher:"));
     QCOMPARE(box.Label4->y(), box.MemLabel1->y());
+    QVERIFY(box.MemLabel1->x() > box.Label4->geometry().right());
     QCOMPARE(box.Label5->text(), QStringLiteral("Freier Arbeitsspeicher:"));
     QCOMPARE(box.Label5->y(), box.MemLabel2->y());
+    QVERIFY(box.MemLabel2->x() > box.Label5->geometry().right());
 }
 
 void tst_AboutBox::infoCommandRunsAFreshModalBoxEachTime()
