@@ -1,7 +1,25 @@
 #include "app/StringGrid.h"
 
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <algorithm>
+
+namespace {
+
+// The header texts bring their own leading blanks, as the cells do; the
+// style's extra margin would cut "  Zechwert" in its narrow column.
+class HeaderWithoutMargin final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option,
+                    const QWidget *widget) const override
+    {
+        if (metric == PM_HeaderMargin)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
 
 StringGrid::StringGrid(int colCount, int rowCount, QWidget *parent)
     : QTableWidget(std::max(rowCount - 1, 0), colCount, parent)
@@ -22,6 +40,9 @@ StringGrid::StringGrid(int colCount, int rowCount, QWidget *parent)
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setMinimumSectionSize(1);
+    auto *headerStyle = new HeaderWithoutMargin;
+    headerStyle->setParent(header);
+    header->setStyle(headerStyle);
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
