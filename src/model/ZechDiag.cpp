@@ -218,7 +218,8 @@ template <typename T> bool assignChanged(T &field, T value)
 
 QFont defaultDiagramFont()
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setPixelSize(11);
     return font;
 }
