@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "print/XPrinter.h"
+#include "support/PdfRender.h"
 
 #include <QApplication>
 #include <QFile>
@@ -154,20 +155,6 @@ struct FakeDialog {
         };
     }
 };
-
-// The first page at 254 pixels per inch, one pixel per 0.1 mm.
-QImage renderTenthsOfMillimetre(const QString &pdf)
-{
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    if (gs.isEmpty())
-        return {};
-    const QString png = pdf + QStringLiteral(".png");
-    QProcess::execute(gs,
-                      {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                       QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pnggray"),
-                       QStringLiteral("-r254"), QStringLiteral("-sOutputFile=") + png, pdf});
-    return QImage(png);
-}
 
 bool dark(const QImage &page, int x, int y)
 {

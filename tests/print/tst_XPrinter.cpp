@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "print/XPrinter.h"
+#include "support/PdfRender.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -53,20 +54,6 @@ DeviceCaps capsAt(int dpi, int offsetX, int offsetY)
     caps.PhysicalOffsetX = offsetX;
     caps.PhysicalOffsetY = offsetY;
     return caps;
-}
-
-// Renders the first page at 254 pixels per inch, so one pixel is 0.1 mm.
-QImage renderTenthsOfMillimetre(const QString &pdf)
-{
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    if (gs.isEmpty())
-        return {};
-    const QString png = pdf + QStringLiteral(".png");
-    QProcess::execute(gs,
-                      {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-                       QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pnggray"),
-                       QStringLiteral("-r254"), QStringLiteral("-sOutputFile=") + png, pdf});
-    return QImage(png);
 }
 
 // The bounding box of the dark pixels inside the region.

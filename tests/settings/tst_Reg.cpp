@@ -1,4 +1,5 @@
 #include "settings/Reg.h"
+#include "support/TestFiles.h"
 
 #include "platform/Errors.h"
 #include "platform/Locale.h"
@@ -49,20 +50,6 @@ void storeTexts(const QString &key, const QList<std::pair<QString, QString>> &va
         store.setText(key, name, text);
     }
     QVERIFY(store.commit());
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A store file with the given Settings and Drinks values, written by hand
