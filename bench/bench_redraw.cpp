@@ -21,8 +21,10 @@ void BM_Redraw(benchmark::State &state)
     }
 }
 
-// The initial size, and the largest zoom whose window fits a 1920-pixel screen.
-BENCHMARK(BM_Redraw)->Args({434, 170})->Args({1778, 590})->Unit(benchmark::kMicrosecond);
+// The initial size, and the largest zoom whose window fits a 1920-pixel screen:
+// zoom in goes on while the screen is wider than the window plus one step, so
+// the window ends at 442 + 15 * 96 = 1882 pixels.
+BENCHMARK(BM_Redraw)->Args({434, 170})->Args({1874, 620})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/splash.h"
 
+#include "app/ProgramInfo.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
@@ -86,7 +87,7 @@ void TfrmSplash::createTitle()
 
 void TfrmSplash::createCopyright()
 {
-    Label1 = new QLabel(QStringLiteral("© 2026 Zechwert-Entwickler"), this);
+    Label1 = new QLabel(QString::fromUtf8(CopyrightLine), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(crisp(platform::formFont()));
     QPalette palette = Label1->palette();

@@ -6,6 +6,7 @@
 #include "platform/RegistryStore.h"
 #include "settings/Reg.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <exception>
 
@@ -34,18 +35,24 @@ AppSettings loadStoredSettings(platform::RegistryStore &store, QTextStream &err)
     return settings;
 }
 
-QString resolvedPath(const QString &path)
+// Where a path leads, links of the file and its folders resolved, so that two
+// spellings of one place compare equal, also for a file that does not exist yet.
+QString placeOf(const QString &path)
 {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : folder + u'/' + info.fileName();
 }
 
 void writePicture(const CalcRequest &request, const AppSettings &settings, PerMilleModel &model,
                   const QString &storePath)
 {
     // The settings are never written, not even when the picture is asked to go there.
-    if (resolvedPath(request.pngPath) == resolvedPath(storePath))
+    if (placeOf(pictureTarget(request.pngPath)) == placeOf(storePath))
         throw ArgumentError(QStringLiteral("--png '%1': das ist die Einstellungsdatei von Zechwert")
                                 .arg(request.pngPath));
     const QImage picture =

@@ -163,6 +163,8 @@ qsizetype parseOne(CalcRequest &request, const QStringList &arguments, qsizetype
     }
     const qsizetype equals = argument.indexOf(QLatin1Char('='));
     const QString name = equals > 0 ? argument.left(equals) : argument;
+    if (equals > 0 && (name == QLatin1String("--json") || isHelp(name)))
+        throw ArgumentError(QStringLiteral("Option '%1' nimmt keinen Wert").arg(name));
     const auto option = valueOptions().find(name);
     if (option == valueOptions().end()) {
         if (argument.startsWith(QLatin1Char('-')))

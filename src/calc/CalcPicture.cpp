@@ -1,5 +1,6 @@
 #include "calc/CalcPicture.h"
 
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
@@ -43,15 +44,39 @@ QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
     return picture;
 }
 
+namespace {
+
+[[noreturn]] void refusePicturePath(const QString &path)
+{
+    throw ArgumentError(
+        QStringLiteral("--png '%1': die Datei kann nicht geschrieben werden").arg(path));
+}
+
+} // namespace
+
+QString pictureTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        // Resolved here, so that the file checked is the file written.
+        const QFileInfo target(info.canonicalFilePath());
+        if (!target.isFile())
+            refusePicturePath(path);
+        return target.filePath();
+    }
+    if (info.exists() && !info.isFile())
+        refusePicturePath(path);
+    return info.absoluteFilePath();
+}
+
 void savePng(const QImage &picture, const QString &path)
 {
     // An unfinished QSaveFile removes its temporary file, so a failure at any
     // step leaves nothing behind.
-    QSaveFile file(path);
+    QSaveFile file(pictureTarget(path));
     QImageWriter writer(&file, "png");
     if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
-        throw ArgumentError(
-            QStringLiteral("--png '%1': die Datei kann nicht geschrieben werden").arg(path));
+        refusePicturePath(path);
 }
 
 } // namespace calc

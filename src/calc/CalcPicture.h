@@ -20,8 +20,16 @@ QSize pictureSize(const CalcRequest &request, const AppSettings &settings);
 
 QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size);
 
-// Writes the picture atomically: the file is either complete or untouched.
-// Throws ArgumentError naming the file when it cannot be written.
+// The file that a picture named `path` goes to: the path itself, or the
+// regular file that a link there points to. Throws ArgumentError naming
+// `path` for a folder, a pipe, a device or a link to nothing: an atomic save
+// would put a regular file in place of the first three and land wherever the
+// last one points.
+QString pictureTarget(const QString &path);
+
+// Writes the picture atomically to pictureTarget(path): the file is either
+// complete or untouched. Throws ArgumentError naming `path` when it cannot
+// be written.
 void savePng(const QImage &picture, const QString &path);
 
 } // namespace calc

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -53,6 +54,36 @@ double processSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
+
+// Puts the variables back as they were, so that no later test and no later
+// temporary folder is built on a folder that is gone.
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(std::initializer_list<const char *> names)
+    {
+        for (const char *name : names)
+            m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+    }
+    ~EnvironmentGuard()
+    {
+        for (const Saved &saved : m_saved) {
+            if (saved.wasSet)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+    }
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+
+private:
+    struct Saved {
+        const char *name;
+        QByteArray value;
+        bool wasSet;
+    };
+    std::vector<Saved> m_saved;
+};
 
 // A picture pixel well inside the artwork, as the file has it.
 constexpr QPoint ArtworkProbe(109, 135);
@@ -311,6 +342,7 @@ void TestStartup::titleAndLockReport()
     QFETCH(bool, blockEverything);
     QFETCH(int, messages);
 
+    const EnvironmentGuard guard{"XDG_RUNTIME_DIR", "TMPDIR", "XDG_CACHE_HOME"};
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const QString runtime = root.path() + QStringLiteral("/run");

@@ -50,6 +50,11 @@ width=$(((ihdr[0] << 24) | (ihdr[1] << 16) | (ihdr[2] << 8) | ihdr[3]))
 height=$(((ihdr[4] << 24) | (ihdr[5] << 16) | (ihdr[6] << 8) | ihdr[7]))
 [ "${width}x${height}" = "434x170" ] || fail "picture: size ${width}x${height}"
 
+# Qt is not handed the arguments: a picture named like a Qt option is a file.
+(cd "$work" && calc --png -platform --json)
+expect_status 0 $? "picture named like a Qt option"
+[ -s "$work/-platform" ] || fail "picture named like a Qt option: not written"
+
 calc --png "$work/fehlt/diagramm.png"
 expect_status 2 $? "unwritable picture"
 [ ! -e "$work/fehlt" ] || fail "unwritable picture: folder created"

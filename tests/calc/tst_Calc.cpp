@@ -1,6 +1,7 @@
 #include "calc/Calc.h"
 #include "calc/CalcArguments.h"
 #include "calc/CalcReport.h"
+#include "diagram/Unit2.h"
 #include "platform/Colors.h"
 #include "platform/Locale.h"
 #include "platform/RegistryStore.h"
@@ -11,11 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QtTest>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +81,23 @@ QColor colorOf(platform::TColor color)
     return platform::toQColor(color);
 }
 
+// Each entry of a folder with its kind, so that a file put in place of a
+// pipe or a link shows.
+QStringList entryKinds(const QString &folder)
+{
+    QStringList kinds;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const char *kind = entry.isSymLink() ? "link"
+                           : entry.isDir()   ? "folder"
+                           : entry.isFile()  ? "file"
+                                             : "other";
+        kinds << entry.fileName() + u':' + QLatin1String(kind);
+    }
+    return kinds;
+}
+
 bool rectHasColor(const QImage &image, const QRect &rect, const QColor &color)
 {
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -128,10 +148,13 @@ private Q_SLOTS:
     void badArguments();
     void unwritablePicture_data();
     void unwritablePicture();
+    void pictureThroughLink();
     void failedOutputIsReported();
     void pictureDefaultLook();
     void pictureStoredLook();
     void pictureStoredSwitchesOff();
+    void pictureMatchesDiagramWindow_data();
+    void pictureMatchesDiagramWindow();
     void pictureSize_data();
     void pictureSize();
     void storeIsNeverWritten_data();
@@ -405,6 +428,7 @@ void TestCalc::badArguments_data()
 
     QTest::newRow("unknown option") << QStringList{"--gewicht", "80"} << "'--gewicht'";
     QTest::newRow("unknown option with value") << QStringList{"--foo=1"} << "'--foo'";
+    QTest::newRow("value for a switch") << QStringList{"--json=1"} << "'--json' nimmt keinen Wert";
     QTest::newRow("stray argument") << QStringList{"80"} << "'80'";
     QTest::newRow("missing value") << QStringList{"--drink", "0/0,5/5", "--kg"} << "'--kg'";
     QTest::newRow("sex") << QStringList{"--sex", "Kind"} << "--sex 'Kind'";
@@ -467,40 +491,68 @@ void TestCalc::unwritablePicture_data()
     QTest::newRow("folder is a file") << "folder is a file";
     QTest::newRow("missing folder") << "missing folder";
     QTest::newRow("target is a folder") << "target is a folder";
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a link to nothing") << "dangling link";
     QTest::newRow("the settings file") << "settings file";
     QTest::newRow("a link to the settings file") << "settings link";
+    QTest::newRow("the settings file not yet written, through a linked folder")
+        << "settings folder link";
 }
 
 void TestCalc::unwritablePicture()
 {
     QFETCH(QString, kind);
     saveStore(AppSettings{});
+    if (kind == "settings folder link")
+        QVERIFY(QFile::remove(storeFile()));
     const QByteArray storeBefore = fileBytes(storeFile());
     QFile plain(scratch(QStringLiteral("plain")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     QVERIFY(QDir(m_scratch->path()).mkdir(QStringLiteral("folder")));
     QVERIFY(QFile::link(storeFile(), scratch(QStringLiteral("link.png"))));
+    QVERIFY(QFile::link(scratch(QStringLiteral("folder/target.png")),
+                        scratch(QStringLiteral("dangling.png"))));
+    QVERIFY(QFile::link(m_config->path() + QStringLiteral("/zechwert"),
+                        scratch(QStringLiteral("settings"))));
+    QCOMPARE(mkfifo(QFile::encodeName(scratch(QStringLiteral("pipe"))).constData(), 0600), 0);
 
     const QMap<QString, QString> paths{
         {"folder is a file", scratch(QStringLiteral("plain/diagramm.png"))},
         {"missing folder", scratch(QStringLiteral("fehlt/diagramm.png"))},
         {"target is a folder", scratch(QStringLiteral("folder"))},
+        {"pipe", scratch(QStringLiteral("pipe"))},
+        {"dangling link", scratch(QStringLiteral("dangling.png"))},
         {"settings file", storeFile()},
         {"settings link", scratch(QStringLiteral("link.png"))},
+        {"settings folder link", scratch(QStringLiteral("settings/registry.json"))},
     };
-    const QStringList scratchBefore = QDir(m_scratch->path()).entryList(QDir::AllEntries);
-    const QStringList storeFolderBefore = QDir(m_config->path() + "/zechwert").entryList();
+    const QStringList scratchBefore = entryKinds(m_scratch->path());
+    const QStringList storeFolderBefore = entryKinds(m_config->path() + "/zechwert");
 
     const ToolResult result = runTool({"--drink", "0/0,5/5", "--png", paths[kind]});
     QCOMPARE(result.status, calc::ExitBadArgument);
     QCOMPARE(result.out, QString());
     QVERIFY2(result.err.contains(QStringLiteral("--png '%1'").arg(paths[kind])),
              qPrintable(result.err));
-    QCOMPARE(QDir(m_scratch->path()).entryList(QDir::AllEntries), scratchBefore);
+    QCOMPARE(entryKinds(m_scratch->path()), scratchBefore);
     QVERIFY(QDir(scratch(QStringLiteral("folder"))).isEmpty());
-    QCOMPARE(QDir(m_config->path() + "/zechwert").entryList(), storeFolderBefore);
+    QCOMPARE(entryKinds(m_config->path() + "/zechwert"), storeFolderBefore);
     QCOMPARE(fileBytes(storeFile()), storeBefore);
+}
+
+void TestCalc::pictureThroughLink()
+{
+    const QString file = scratch(QStringLiteral("bild.png"));
+    const QString link = scratch(QStringLiteral("link.png"));
+    QFile existing(file);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QVERIFY(QFile::link(file, link));
+
+    QCOMPARE(runTool({"--png", link}).status, calc::ExitSuccess);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QImage(file, "png").size(), QSize(434, 170));
 }
 
 void TestCalc::failedOutputIsReported()
@@ -575,6 +627,60 @@ void TestCalc::pictureStoredSwitchesOff()
     QCOMPARE(picture.size(), QSize(434, 170));
     QCOMPARE(picture.pixelColor(38, 50), colorOf(settings.clBack));
     QCOMPARE(picture.pixelColor(200, 98), colorOf(settings.clBack));
+}
+
+void TestCalc::pictureMatchesDiagramWindow_data()
+{
+    QTest::addColumn<bool>("storedLook");
+    QTest::addColumn<int>("peak");
+    QTest::newRow("built-in settings") << false << 60;
+    QTest::newRow("stored look, size, start, limit and person, 30 minutes") << true << 30;
+}
+
+// The real program, as a script runs it, against the diagram window set up
+// from the same store the way the program sets it up.
+void TestCalc::pictureMatchesDiagramWindow()
+{
+    QFETCH(bool, storedLook);
+    QFETCH(int, peak);
+    if (storedLook) {
+        AppSettings settings = distinctColours();
+        settings.DiagBdiag = 626;
+        settings.DiagHdiag = 230;
+        settings.DiagTime = 7;
+        settings.DiagGrid = false;
+        settings.DiagLineAt = QStringLiteral("1,3");
+        settings.DiagSex = 1;
+        settings.DiagKg = 60;
+        saveStore(settings);
+    }
+    const QString path = scratch(QStringLiteral("diagramm.png"));
+    QProcess tool;
+    tool.start(QStringLiteral(ZW_CALC_TOOL),
+               {"--png", path, "--peak", QString::number(peak), "--drink", "2/0,5/5", "--drink",
+                "08:00/0,33/12", "--drink", "2/0,2/40"});
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), calc::ExitSuccess);
+    const QImage picture = QImage(path, "png").convertToFormat(QImage::Format_RGB32);
+
+    AppSettings settings;
+    DrinkTable drinks;
+    ClearDrinkTable(drinks);
+    platform::RegistryStore store(platform::RegistryStore::Mode::ReadOnly);
+    LoadSettings(store, settings, drinks);
+    TfrmDiag window(settings);
+    TZechDiag &diag = *window.Diag();
+    diag.SetMaxAtMinutes(static_cast<std::uint8_t>(peak));
+    diag.AddDrink(2, 0.5f, 5.0f);
+    // 08:00 is slot 40 from 12:00, slot 2 from 07:00.
+    diag.AddDrink(storedLook ? 2 : 40, 0.33f, 12.0f);
+    diag.AddDrink(2, 0.2f, 40.0f);
+    diag.Recalculate();
+    QImage shown;
+    diag.PaintToCanvas(shown);
+
+    QCOMPARE(picture.size(), shown.size());
+    QVERIFY(picture == shown);
 }
 
 void TestCalc::pictureSize_data()

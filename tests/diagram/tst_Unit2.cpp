@@ -116,6 +116,24 @@ std::array<platform::TColor, 7> storedColors(const AppSettings &settings)
     return colors;
 }
 
+// What the zoom, limit and copy commands change, in one comparable text.
+QString commandState(const TfrmDiag &window, const AppSettings &settings)
+{
+    const QImage copied = QGuiApplication::clipboard()->image();
+    return QStringLiteral("window %1x%2 diagram %3x%4 limit %5 copied %6x%7 pairs %8%9%10%11")
+        .arg(settings.DiagBfrm)
+        .arg(settings.DiagHfrm)
+        .arg(settings.DiagBdiag)
+        .arg(settings.DiagHdiag)
+        .arg(settings.DiagLineAt)
+        .arg(copied.width())
+        .arg(copied.height())
+        .arg(pairEnabled(window, "sbPlus", "mGroesser"))
+        .arg(pairEnabled(window, "sbMinus", "mKleiner"))
+        .arg(pairEnabled(window, "sbLiniePlus", "mHoch"))
+        .arg(pairEnabled(window, "sbLinieMinus", "mRunter"));
+}
+
 } // namespace
 
 class TestUnit2 : public QObject {
@@ -146,6 +164,8 @@ private Q_SLOTS:
     void zoomOut_data();
     void zoomOut();
 
+    void buttonAndItemRunTheSameCommand_data();
+    void buttonAndItemRunTheSameCommand();
     void gridAndLine_data();
     void gridAndLine();
     void limitSteps_data();
@@ -513,6 +533,53 @@ void TestUnit2::zoomOut()
     QVERIFY(pairEnabled(window, "sbPlus", "mGroesser"));
     QCOMPARE(platform::outerGeometry(&window).width(), widths.back());
     QCOMPARE(settings.DiagHfrm, 270 - 30 * static_cast<int>(widths.size()));
+}
+
+void TestUnit2::buttonAndItemRunTheSameCommand_data()
+{
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("itemName");
+
+    QTest::newRow("zoom in") << QStringLiteral("sbPlus") << QStringLiteral("mGroesser");
+    QTest::newRow("zoom out") << QStringLiteral("sbMinus") << QStringLiteral("mKleiner");
+    QTest::newRow("limit up") << QStringLiteral("sbLiniePlus") << QStringLiteral("mHoch");
+    QTest::newRow("limit down") << QStringLiteral("sbLinieMinus") << QStringLiteral("mRunter");
+    QTest::newRow("copy") << QStringLiteral("sbClipboard") << QStringLiteral("mKopieren");
+}
+
+void TestUnit2::buttonAndItemRunTheSameCommand()
+{
+    QFETCH(QString, buttonName);
+    QFETCH(QString, itemName);
+
+    // One zoom step above the smallest size and a limit near the top, so
+    // every command has something to change.
+    const auto stored = [] {
+        AppSettings settings;
+        settings.DiagBfrm = 538;
+        settings.DiagHfrm = 300;
+        settings.DiagBdiag = 530;
+        settings.DiagHdiag = 200;
+        settings.DiagLineAt = QStringLiteral("2,8");
+        return settings;
+    };
+    QGuiApplication::clipboard()->clear();
+    AppSettings byButton = stored();
+    TfrmDiag buttonWindow(byButton);
+    showWindow(buttonWindow);
+    const QString before = commandState(buttonWindow, byButton);
+
+    QTest::mouseClick(button(buttonWindow, qPrintable(buttonName)), Qt::LeftButton);
+    const QString afterButton = commandState(buttonWindow, byButton);
+
+    QGuiApplication::clipboard()->clear();
+    AppSettings byItem = stored();
+    TfrmDiag itemWindow(byItem);
+    QCOMPARE(commandState(itemWindow, byItem), before);
+    item(itemWindow, qPrintable(itemName))->trigger();
+
+    QVERIFY2(afterButton != before, qPrintable(afterButton));
+    QCOMPARE(commandState(itemWindow, byItem), afterButton);
 }
 
 void TestUnit2::gridAndLine_data()

@@ -13,11 +13,37 @@ shots=${2:-$work}
 mkdir -p "$shots"
 
 pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill -9 "$pid" 2>/dev/null || true
+xvfb_pid=
+
+# Whether one of the given processes still runs; an ended one waiting to be
+# reaped does not count.
+any_alive() {
+    local pid stat
+    for pid in "$@"; do
+        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+        stat=${stat##*) } # the state follows the name in brackets
+        [[ $stat == Z* ]] || return 0
     done
-    wait 2>/dev/null || true
+    return 1
+}
+
+# A plain kill first, so that each can clean up (Xvfb removes its socket);
+# -9 for whatever is still there after two seconds.
+end_processes() {
+    [ $# -gt 0 ] || return 0
+    kill "$@" 2>/dev/null || true
+    for _ in $(seq 20); do
+        any_alive "$@" || break
+        sleep 0.1
+    done
+    kill -9 "$@" 2>/dev/null || true
+    wait "$@" 2>/dev/null || true
+}
+
+cleanup() {
+    # The clients before their X server.
+    end_processes "${pids[@]}"
+    if [ -n "$xvfb_pid" ]; then end_processes "$xvfb_pid"; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,7 +62,7 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
+xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1

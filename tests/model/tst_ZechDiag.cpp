@@ -98,6 +98,7 @@ private Q_SLOTS:
     void curveVerticesOfWorkedExample();
     void bandCutsOffAboveThreePerMille();
     void threePerMilleIsDrawnAtTheTop();
+    void vertexAboveTheScaleIsTruncated();
     void frames_data();
     void frames();
     void snapping_data();
@@ -358,6 +359,24 @@ void tst_ZechDiag::threePerMilleIsDrawnAtTheTop()
     COMPARE_PIXEL(diag->Surface(), 34, 10, rgb(diag->LineColor()));
 }
 
+// A vertex above the scale has a negative y, which RoundToInt truncates
+// rather than rounds; the steep segment up to it shows where it ends.
+void tst_ZechDiag::vertexAboveTheScaleIsTruncated()
+{
+    auto diag = makeDiagram();
+    diag->SetGrid(false);
+    diag->SetMaxAtMinutes(30);
+    diag->AddDrink(0, 1.0f, 23.56f);
+    diag->Recalculate();
+    QCOMPARE(diag->PerMilleTexts().at(1), QStringLiteral("3,27")); // y = 130 - 130.8
+
+    // Row 81 is step 49 of the segment (30, 130) to (34, 0): x = 30 + 196 / 130,
+    // which rounds to 32. Ending at (34, -1) it would be 30 + 196 / 131, so 31.
+    const QImage &image = diag->Surface();
+    COMPARE_PIXEL(image, 32, 81, rgb(diag->LineColor()));
+    COMPARE_PIXEL(image, 31, 81, rgb(diag->ScalaBackColor()));
+}
+
 void tst_ZechDiag::frames_data()
 {
     QTest::addColumn<TFrame>("frame");
@@ -403,7 +422,7 @@ void tst_ZechDiag::snapping_data()
     QTest::newRow("width 529") << QSize(529, 170) << QSize(434, 170);
     QTest::newRow("width 530 stays") << QSize(530, 170) << QSize(530, 170);
     QTest::newRow("height 199") << QSize(434, 199) << QSize(434, 170);
-    QTest::newRow("largest zoom stays") << QSize(1778, 590) << QSize(1778, 590);
+    QTest::newRow("largest zoom stays") << QSize(1874, 620) << QSize(1874, 620);
     QTest::newRow("smallest stays") << QSize(146, 80) << QSize(146, 80);
     QTest::newRow("height below 80") << QSize(434, 79) << QSize(434, 80);
     QTest::newRow("width below 146") << QSize(145, 170) << QSize(146, 170);
@@ -484,27 +503,36 @@ void tst_ZechDiag::regionsTileThePlot()
 
 void tst_ZechDiag::hoverText_data()
 {
+    QTest::addColumn<TFrame>("frame");
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QString>("text");
     QTest::addColumn<Qt::CursorShape>("cursor");
 
-    QTest::newRow("slot 0") << QPoint(29, 50) << "12:00=0,00" << Qt::CrossCursor;
-    QTest::newRow("left of the plot") << QPoint(5, 50) << "" << Qt::ArrowCursor;
-    QTest::newRow("slot 0, right edge") << QPoint(31, 129) << "12:00=0,00" << Qt::CrossCursor;
-    QTest::newRow("slot 1") << QPoint(32, 50) << "12:30=0,13" << Qt::CrossCursor;
-    QTest::newRow("slot 2") << QPoint(38, 10) << "13:00=0,25" << Qt::CrossCursor;
-    QTest::newRow("on the X axis") << QPoint(31, 130) << "" << Qt::ArrowCursor;
-    QTest::newRow("above the plot") << QPoint(31, 9) << "" << Qt::ArrowCursor;
-    QTest::newRow("slot 96") << QPoint(415, 50) << "12:00=0,00" << Qt::CrossCursor;
-    QTest::newRow("right of slot 96") << QPoint(416, 50) << "" << Qt::ArrowCursor;
+    const TFrame none = TFrame::None;
+    QTest::newRow("slot 0") << none << QPoint(29, 50) << "12:00=0,00" << Qt::CrossCursor;
+    QTest::newRow("left of the plot") << none << QPoint(5, 50) << "" << Qt::ArrowCursor;
+    QTest::newRow("slot 0, right edge")
+        << none << QPoint(31, 129) << "12:00=0,00" << Qt::CrossCursor;
+    QTest::newRow("slot 1") << none << QPoint(32, 50) << "12:30=0,13" << Qt::CrossCursor;
+    QTest::newRow("slot 2") << none << QPoint(38, 10) << "13:00=0,25" << Qt::CrossCursor;
+    QTest::newRow("on the X axis") << none << QPoint(31, 130) << "" << Qt::ArrowCursor;
+    QTest::newRow("above the plot") << none << QPoint(31, 9) << "" << Qt::ArrowCursor;
+    QTest::newRow("slot 96") << none << QPoint(415, 50) << "12:00=0,00" << Qt::CrossCursor;
+    QTest::newRow("right of slot 96") << none << QPoint(416, 50) << "" << Qt::ArrowCursor;
+    QTest::newRow("framed, last row")
+        << TFrame::Lowered << QPoint(31, 128) << "12:00=0,00" << Qt::CrossCursor;
+    QTest::newRow("framed, row above the axis")
+        << TFrame::Raised << QPoint(31, 129) << "" << Qt::ArrowCursor;
 }
 
 void tst_ZechDiag::hoverText()
 {
+    QFETCH(TFrame, frame);
     QFETCH(QPoint, position);
     QFETCH(QString, text);
     QFETCH(Qt::CursorShape, cursor);
     auto diag = makeDiagram();
+    diag->SetFrame(frame);
     addWorkedExampleDrink(*diag);
     moveMouse(*diag, QPoint(100, 50));
 

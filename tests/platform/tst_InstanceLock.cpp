@@ -39,7 +39,9 @@ class TestInstanceLock : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
+    void cleanup();
 
     void secondHolderIsRefusedUntilFirstEnds();
     void everyNameGetsItsOwnFileInTheFolder_data();
@@ -61,11 +63,20 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_root;
+    // The system's own, taken before any test points TMPDIR into a folder
+    // of its own.
+    QString m_systemTemp;
 };
+
+void TestInstanceLock::initTestCase()
+{
+    m_systemTemp = QDir::tempPath();
+}
 
 void TestInstanceLock::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
+    m_root =
+        std::make_unique<QTemporaryDir>(m_systemTemp + QStringLiteral("/tst_InstanceLock-XXXXXX"));
     QVERIFY(m_root->isValid());
     QVERIFY(QDir().mkpath(runtimeDir()));
     QVERIFY(QFile::setPermissions(runtimeDir(),
@@ -75,6 +86,11 @@ void TestInstanceLock::init()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
     qputenv("TMPDIR", QFile::encodeName(tempDir()));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheDir()));
+}
+
+void TestInstanceLock::cleanup()
+{
+    m_root.reset();
 }
 
 void TestInstanceLock::secondHolderIsRefusedUntilFirstEnds()
