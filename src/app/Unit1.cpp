@@ -54,6 +54,14 @@ public:
         lineEdit()->setReadOnly(true);
     }
     QLineEdit *editor() const { return lineEdit(); }
+
+    // The field never takes the focus, so its text is not marked after a
+    // step as if it were being edited.
+    void stepBy(int steps) override
+    {
+        QSpinBox::stepBy(steps);
+
+    }
 };
 
 QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geometry)

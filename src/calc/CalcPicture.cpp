@@ -6,6 +6,15 @@
 #include <algorithm>
 
 namespace calc {
+namespace {
+
+[[noreturn]] void refusePicturePath(const QString &path)
+{
+    throw ArgumentError(
+        QStringLiteral("--png '%1': die Datei kann nicht geschrieben werden").arg(path));
+}
+
+} // namespace
 
 DiagramLook lookFromSettings(const AppSettings &settings)
 {
@@ -43,16 +52,6 @@ QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
     paintDiagram(picture, model, look);
     return picture;
 }
-
-namespace {
-
-[[noreturn]] void refusePicturePath(const QString &path)
-{
-    throw ArgumentError(
-        QStringLiteral("--png '%1': die Datei kann nicht geschrieben werden").arg(path));
-}
-
-} // namespace
 
 QString pictureTarget(const QString &path)
 {

@@ -334,6 +334,17 @@ void TfrmDiag::closeEvent(QCloseEvent *event)
         QMainWindow::closeEvent(event);
 }
 
+void TfrmDiag::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Some window managers offer a minimize button all the same; minimized
+    // on its own, the window would be as lost as after a close.
+    const QWidget *owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+        (owner == nullptr || !owner->isMinimized()))
+        showNormal();
+}
+
 void TfrmDiag::FormCreate()
 {
     platform::setOuterGeometry(this, QRect(m_settings.DiagLeft, m_settings.DiagTop,

@@ -139,10 +139,12 @@ std::optional<QByteArray> versionSection(const QString &fileName)
     return std::nullopt;
 }
 
+// ASCII only: QChar::isDigit also takes the digits of other scripts, which
+// the number conversion then reads as 0.
 bool isHexDigits(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+        return (c >= u'0' && c <= u'9') || (c.toLower() >= u'a' && c.toLower() <= u'f');
     });
 }
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -140,7 +142,11 @@ private Q_SLOTS:
     void calculateWithoutDrinkDefinitions();
     void loadErrorIsShownAndCreationGoesOn();
     void renamedDrinkKeepsOldNameInList();
-    void helpInfoAndPrintOpenTheirDialogs();
+    void focusGoesBackToPanel_data();
+    void focusGoesBackToPanel();
+    void leavingTheGridParksItsSelection();
+    void commandsRunFromButtonAndMenu_data();
+    void commandsRunFromButtonAndMenu();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -377,6 +383,7 @@ void TestUnit1::weightAndSexRecomputeTheCurve()
 
     program.main.UpDKg->stepBy(-20);
     QCOMPARE(program.main.edKG->text(), QStringLiteral("60"));
+    QVERIFY(!program.main.edKG->hasSelectedText());
     QCOMPARE(program.model().Person().Weight, 60);
     QCOMPARE(program.settings.DiagKg, 60);
     QCOMPARE(program.tableTexts(), program.modelTexts());
@@ -538,9 +545,61 @@ void TestUnit1::renamedDrinkKeepsOldNameInList()
     QCOMPARE(program.main.gGetraenk->Cell(1, 2), QStringLiteral("  Pils"));
 }
 
-// The program's own application object, so errors leaving a handler reach
-// the error box as they do for the user.
-// Closes the modal dialog that the next command opens and tells its title.
+void TestUnit1::focusGoesBackToPanel_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("drink chooser") << "cbGetraenk";
+    QTest::newRow("litres chooser") << "cbLiter";
+    QTest::newRow("time chooser") << "cbZeit";
+    QTest::newRow("sex chooser") << "cbPerson";
+    QTest::newRow("weight field") << "edKG";
+    QTest::newRow("clear button") << "sbClear";
+}
+
+void TestUnit1::focusGoesBackToPanel()
+{
+    QFETCH(QString, control);
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    TfrmMain &main = program.main;
+    const std::map<QString, QComboBox *> choosers{{"cbGetraenk", main.cbGetraenk},
+                                                  {"cbLiter", main.cbLiter},
+                                                  {"cbZeit", main.cbZeit},
+                                                  {"cbPerson", main.cbPerson}};
+    QComboBox *chooser = choosers.contains(control) ? choosers.at(control) : main.cbLiter;
+    chooser->setFocus();
+    QTRY_VERIFY(chooser->hasFocus());
+
+    if (choosers.contains(control)) {
+        // A choice made with the keyboard, as in the open list.
+        QTest::keyClick(chooser, Qt::Key_Down);
+        QCOMPARE(chooser->currentIndex(), 1);
+    } else if (control == "edKG") {
+        QTest::mouseClick(main.edKG, Qt::LeftButton);
+    } else {
+        QTest::mouseClick(main.sbClear, Qt::LeftButton);
+    }
+    QTRY_VERIFY(main.Panel1->hasFocus());
+}
+
+void TestUnit1::leavingTheGridParksItsSelection()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    program.addDrink(0, 9, 3);
+    StringGrid *grid = program.main.gGetraenk;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, program.cellCentre(1, 0));
+    QTRY_VERIFY(grid->hasFocus());
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+
+    QTest::mouseClick(program.main.edKG, Qt::LeftButton);
+    QTRY_VERIFY(program.main.Panel1->hasFocus());
+    QVERIFY(grid->selectionModel()->selectedRows().isEmpty());
+}
+
+// Closes the modal dialog that the command opens and tells its title.
 QString titleOfNextModalDialog(const std::function<void()> &command)
 {
     QString title;
@@ -554,27 +613,70 @@ QString titleOfNextModalDialog(const std::function<void()> &command)
     return title;
 }
 
-void TestUnit1::helpInfoAndPrintOpenTheirDialogs()
+void TestUnit1::commandsRunFromButtonAndMenu_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("viaMenu");
+    for (const char *command : {"calculate", "clear", "print", "drinks", "help", "info", "end"}) {
+        QTest::addRow("%s, button", command) << QString::fromLatin1(command) << false;
+        QTest::addRow("%s, menu", command) << QString::fromLatin1(command) << true;
+    }
+}
+
+// Each toolbar button and its menu item run the same command.
+void TestUnit1::commandsRunFromButtonAndMenu()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, viaMenu);
     Program program;
     program.show();
     TfrmMain &main = program.main;
-
-    QTest::mouseClick(main.sbHelp, Qt::LeftButton);
-    main.mHilfe->trigger();
-    const QList<HelpWindow *> helpWindows = main.findChildren<HelpWindow *>();
-    QCOMPARE(helpWindows.size(), 1);
-    QVERIFY(helpWindows.front()->isVisible());
-
-    QCOMPARE(titleOfNextModalDialog([&main] { main.mInfo->trigger(); }), QStringLiteral("Info"));
-
+    const std::map<QString, std::pair<QToolButton *, QAction *>> commands{
+        {"calculate", {main.sbCalc, main.mAusfuehren}},
+        {"clear", {main.sbClear, main.mLoeschen}},
+        {"print", {main.sbDruck, main.mDrucken}},
+        {"drinks", {main.sbGetraenk, main.mDefinitionen}},
+        {"help", {main.sbHelp, main.mHilfe}},
+        {"info", {main.sbInfo, main.mInfo}},
+        {"end", {main.sbEnde, main.mEnde}}};
+    const auto [button, item] = commands.at(command);
+    const auto run = [button, item, viaMenu] {
+        if (viaMenu)
+            item->trigger();
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+    };
     program.addDrink(0, 9, 4);
-    const QStringList before = program.tableTexts();
-    const QString printTitle =
-        titleOfNextModalDialog([&main] { QTest::mouseClick(main.sbDruck, Qt::LeftButton); });
-    QVERIFY(!printTitle.isEmpty());
-    QCOMPARE(program.tableTexts(), before);
-    QCOMPARE(main.Entries().size(), std::size_t(1));
+    const QStringList curve = program.tableTexts();
+
+    if (command == "calculate") {
+        run();
+        QCOMPARE(main.Entries().size(), 2u);
+        QVERIFY(program.tableTexts() != curve);
+    } else if (command == "clear") {
+        run();
+        QVERIFY(main.Entries().empty());
+        QVERIFY(!program.model().HasData());
+    } else if (command == "help") {
+        run();
+        const QList<HelpWindow *> helpWindows = main.findChildren<HelpWindow *>();
+        QCOMPARE(helpWindows.size(), 1);
+        QVERIFY(helpWindows.front()->isVisible());
+    } else if (command == "end") {
+        run();
+        QVERIFY(!main.isVisible());
+        const auto saved =
+            platform::RegistryStore().value(settingsKey, QStringLiteral("MainHeight"));
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->text, QStringLiteral("215"));
+    } else {
+        const std::map<QString, QString> titles{{"print", QStringLiteral("Drucken")},
+                                                {"drinks", QStringLiteral("Getränke und Vol%")},
+                                                {"info", QStringLiteral("Info")}};
+        QCOMPARE(titleOfNextModalDialog(run), titles.at(command));
+        QCOMPARE(main.Entries().size(), 1u);
+        QCOMPARE(program.tableTexts(), curve);
+    }
     QVERIFY(m_sink.messages.empty());
 }
 

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +158,7 @@ private Q_SLOTS:
     void changeSex();
     void readOut_data();
     void readOut();
+    void staysShownWhenMinimizedAlone();
 
     void zoomIn_data();
     void zoomIn();
@@ -454,6 +456,26 @@ void TestUnit2::readOut()
 
     QTRY_COMPARE(window.ZechwertText(), text);
     QCOMPARE(part<QLabel>(window, "ZechwertReadOut")->text(), text);
+}
+
+// The window has no minimize button, but some window managers draw one;
+// minimized alone it would be lost until the next start.
+void TestUnit2::staysShownWhenMinimizedAlone()
+{
+    AppSettings settings;
+    QMainWindow owner;
+    TfrmDiag window(settings, &owner);
+    owner.show();
+    showWindow(window);
+
+    window.showMinimized();
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+
+    owner.showMinimized();
+    window.showMinimized();
+    QTest::qWait(50);
+    QVERIFY(window.isMinimized());
 }
 
 void TestUnit2::zoomIn_data()

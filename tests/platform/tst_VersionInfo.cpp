@@ -301,6 +301,9 @@ void tst_VersionInfo::readsTheFirstTranslation_data()
     QTest::newRow("too short") << block({"\\VarFileInfo\\Translation", "040704e", ""}) << -1 << -1;
     QTest::newRow("no hex digits")
         << block({"\\VarFileInfo\\Translation", "0x0704e4", ""}) << -1 << -1;
+    QTest::newRow("digits of another script")
+        << block({"\\VarFileInfo\\Translation", "\u0660\u0664\u0660\u0667\u0660\u0664e4", ""}) << -1
+        << -1;
 }
 
 void tst_VersionInfo::readsTheFirstTranslation()
