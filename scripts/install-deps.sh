@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
   nlohmann-json3-dev libbenchmark-dev
   fonts-liberation
+  locales # the German locale's sources, for a test under a decimal comma
   xvfb xauth xdotool imagemagick x11-utils
   ghostscript
 )

@@ -60,7 +60,7 @@ public:
     void stepBy(int steps) override
     {
         QSpinBox::stepBy(steps);
-
+        lineEdit()->deselect();
     }
 };
 

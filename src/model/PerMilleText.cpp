@@ -69,10 +69,12 @@ std::string formatFromDigits(long double value)
     std::array<char, 48> buffer{};
     const int length = std::snprintf(buffer.data(), buffer.size(), "%.*Le", SignificantDigits - 1,
                                      std::fabs(value));
+    // The decimal point is the C library's, a comma under a German locale;
+    // only the digits count.
     std::string significant;
     const char *cursor = buffer.data();
     for (; *cursor != 'e'; ++cursor) {
-        if (*cursor != '.') {
+        if (*cursor >= '0' && *cursor <= '9') {
             significant.push_back(*cursor);
         }
     }

@@ -660,6 +660,7 @@ void TestCalc::pictureMatchesDiagramWindow()
                {"--png", path, "--peak", QString::number(peak), "--drink", "2/0,5/5", "--drink",
                 "08:00/0,33/12", "--drink", "2/0,2/40"});
     QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), calc::ExitSuccess);
     const QImage picture = QImage(path, "png").convertToFormat(QImage::Format_RGB32);
 

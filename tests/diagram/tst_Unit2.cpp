@@ -6,7 +6,9 @@
 #include "platform/WindowFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <array>
 #include <functional>
@@ -176,6 +179,8 @@ private Q_SLOTS:
     void colors_data();
     void colors();
     void colors_cancelChangesNothing();
+    void colors_platformDialog_data();
+    void colors_platformDialog();
     void colors_popupAtLowerLeftOfButton();
 
     void startHour_arrowsStopAtBothEnds();
@@ -763,6 +768,45 @@ void TestUnit2::colors_cancelChangesNothing()
     QCOMPARE(storedColors(settings), storedBefore);
     QCOMPARE(diagramColors(*window.Diag()), shownBefore);
     QCOMPARE(window.Diag()->Surface(), pictureBefore);
+}
+
+void TestUnit2::colors_platformDialog_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<platform::TColor>("stored");
+
+    QTest::newRow("confirmed") << true << platform::TColor(0x665544);
+    QTest::newRow("cancelled") << false << platform::TColor(0x102030);
+}
+
+// The real colour dialog: preset to the curve's colour, answered by the user.
+void TestUnit2::colors_platformDialog()
+{
+    QFETCH(bool, confirm);
+    QFETCH(platform::TColor, stored);
+
+    AppSettings settings;
+    settings.clZech = 0x102030;
+    TfrmDiag window(settings);
+    showWindow(window);
+    QColor offered;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &window, [&] {
+        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        answer.stop();
+        offered = dialog->currentColor();
+        dialog->setCurrentColor(QColor(0x44, 0x55, 0x66));
+        confirm ? dialog->accept() : dialog->reject();
+    });
+    answer.start(10);
+
+    item(window, "mfZechwert")->trigger();
+
+    QCOMPARE(offered, QColor(0x30, 0x20, 0x10));
+    QCOMPARE(settings.clZech, stored);
+    QCOMPARE(window.Diag()->LineColor(), stored);
 }
 
 void TestUnit2::colors_popupAtLowerLeftOfButton()

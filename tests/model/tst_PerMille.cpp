@@ -2,9 +2,18 @@
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <array>
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -58,6 +67,53 @@ void addDrinks(PerMilleModel &model, const Drinks &drinks)
     }
 }
 
+// The text form built the plain way, apart from the model's own: the 18
+// significant digits that printf gives, rounded to hundredths on them, half
+// away from zero.
+QString literalText(long double value)
+{
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.17Le", std::fabs(value));
+    const char *exponentMark = std::strchr(buffer.data(), 'e');
+    unsigned __int128 digits = 0;
+    for (const char *c = buffer.data(); c != exponentMark; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(*c - '0');
+        }
+    }
+    // digits x 10^(exponent - 17) is the value, digits x 10^(exponent - 15) the hundredths.
+    const int shift = std::atoi(exponentMark + 1) - 15;
+    unsigned __int128 hundredths = digits;
+    for (int i = 0; i < shift; ++i) {
+        hundredths *= 10;
+    }
+    if (shift < 0) {
+        unsigned __int128 unit = 1;
+        for (int i = 0; i < -shift && i < 20; ++i) {
+            unit *= 10;
+        }
+        hundredths = digits / unit + (digits % unit * 2 >= unit ? 1 : 0);
+    }
+    QString text;
+    for (; hundredths != 0 || text.size() < 3; hundredths /= 10) {
+        text.prepend(QLatin1Char(static_cast<char>('0' + static_cast<int>(hundredths % 10))));
+    }
+    if (text == QLatin1String("000")) {
+        return QStringLiteral("0,00");
+    }
+    text.insert(text.size() - 2, QLatin1Char(','));
+    return value < 0 ? QLatin1Char('-') + text : text;
+}
+
+long double literalValue(const QString &text)
+{
+    const std::string ascii =
+        QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
+    long double value = 0;
+    std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    return value;
+}
+
 // The curve computed the long way: every intermediate written as text and
 // read back, as the model's rules describe it.
 QStringList curveThroughTexts(const PerMilleModel &model)
@@ -75,29 +131,62 @@ QStringList curveThroughTexts(const PerMilleModel &model)
         const int peak = after30 ? i + 1 : i + 2;
         if (t[i] != QLatin1String("0,00")) {
             float s = single(g / d);
-            s = single(parsePerMille(t[peak]) + s);
-            t[peak] = formatPerMille(s);
+            s = single(literalValue(t[peak]) + s);
+            t[peak] = literalText(s);
             if (!after30) {
-                const float h = single((s - parsePerMille(t[i])) * 0.5L);
-                t[i + 1] = formatPerMille(parsePerMille(t[i]) + h);
+                const float h = single((s - literalValue(t[i])) * 0.5L);
+                t[i + 1] = literalText(literalValue(t[i]) + h);
             }
         } else {
             float s = single(g / d - (after30 ? 0.05L : 0.1L));
             s = s < 0 ? 0 : s;
-            t[peak] = formatPerMille(s);
+            t[peak] = literalText(s);
             if (!after30) {
-                t[i + 1] = formatPerMille(single(s * 0.5L));
+                t[i + 1] = literalText(single(s * 0.5L));
             }
         }
         for (int j = peak + 1; j <= 96; ++j) {
-            t[j] = formatPerMille(parsePerMille(t[j - 1]) - 0.05L);
-            if (parsePerMille(t[j]) < 0) {
+            t[j] = literalText(literalValue(t[j - 1]) - 0.05L);
+            if (literalValue(t[j]) < 0) {
                 t[j] = QStringLiteral("0,00");
             }
         }
     }
     return t;
 }
+
+// Puts LC_NUMERIC back when a test ends, whatever happens.
+class NumericLocale {
+public:
+    NumericLocale() : m_previous(std::setlocale(LC_NUMERIC, nullptr)) {}
+    ~NumericLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_previous.constData());
+        qunsetenv("LOCPATH");
+    }
+
+    // A German locale, installed or built into folder; false when neither works.
+    bool useGerman(const QString &folder) const
+    {
+        for (const char *name : {"de_DE.UTF-8", "de_DE.utf8"}) {
+            if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+                return true;
+            }
+        }
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty()) {
+            return false;
+        }
+        QProcess::execute(localedef,
+                          {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                           QStringLiteral("UTF-8"), folder + QStringLiteral("/de_DE.UTF-8")});
+        qputenv("LOCPATH", QFile::encodeName(folder));
+        return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    }
+
+private:
+    QByteArray m_previous;
+};
 
 constexpr Drink beer{0, 0.5f, 5.0f}; // 19.725 g
 
@@ -117,6 +206,7 @@ private Q_SLOTS:
     void parsePerMille();
     void parseRejectsOtherTexts_data();
     void parseRejectsOtherTexts();
+    void textsIgnoreTheProgramLocale();
 
     void curve_data();
     void curve();
@@ -267,6 +357,28 @@ void TestPerMille::parseRejectsOtherTexts()
         QCOMPARE(error.message(),
                  QLatin1Char('\'') + text + QStringLiteral("' ist kein gültiger Fließkommawert"));
     }
+}
+
+void TestPerMille::textsIgnoreTheProgramLocale()
+{
+    // The program runs under the user's locale, whose C library writes a
+    // decimal comma; halfway values take the path over printf's digits.
+    const QTemporaryDir folder;
+    const NumericLocale locale;
+    if (!locale.useGerman(folder.path())) {
+        QSKIP("no German locale to be had");
+    }
+    QCOMPARE(std::localeconv()->decimal_point, ",");
+    QCOMPARE(::formatPerMille(0.125L), QStringLiteral("0,13"));
+    QCOMPARE(::formatPerMille(-1.005L), QStringLiteral("-1,01"));
+    QCOMPARE(::formatPerMille(1e20L), QStringLiteral("100000000000000000000,00"));
+
+    // 24.5 g for 100 kg: a peak of exactly 0.25, so the midpoint is 0.125.
+    PerMilleModel model;
+    model.Person().Weight = 100;
+    model.AddDrink(3, 0.310519665f, 10.0f);
+    model.ComputeCurve();
+    QCOMPARE(model.CurveTexts().mid(4, 3), (QStringList{"0,13", "0,25", "0,20"}));
 }
 
 void TestPerMille::curve_data()

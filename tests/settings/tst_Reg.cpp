@@ -117,6 +117,25 @@ private Q_SLOTS:
         const RegistryStore other;
         QVERIFY(other.keyExists(programKey));
         QVERIFY(!other.keyExists(settingsKey));
+
+        SaveSettings(store, settings, drinks);
+        QList<std::pair<QString, QString>> stored;
+        for (const auto &value : store.values(settingsKey)) {
+            stored.append({value.name, value.text});
+        }
+        const QList<std::pair<QString, QString>> defaults{
+            {"MainTop", "0"},           {"MainLeft", "0"},
+            {"MainHeight", "215"},      {"DiagTop", "0"},
+            {"DiagLeft", "0"},          {"DiagHfrm", "270"},
+            {"DiagBfrm", "442"},        {"DiagHdiag", "170"},
+            {"DiagBdiag", "434"},       {"clGrid", "12632256"},
+            {"clLine", "16711680"},     {"clBack", "16777215"},
+            {"clZech", "255"},          {"clFont", "-2147483640"},
+            {"clFontBack", "16777215"}, {"clScala", "-2147483640"},
+            {"DiagTime", "12"},         {"DiagGrid", "1"},
+            {"DiagLine", "1"},          {"DiagLineAt", "0,8"},
+            {"DiagSex", "0"},           {"DiagKg", "80"}};
+        QCOMPARE(stored, defaults);
     }
 
     void everyFieldAndRowSurvivesARoundTrip()
