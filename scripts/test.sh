@@ -6,11 +6,13 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
-./scripts/build.sh build
+# The options are given every time: run.sh turns tests off in the same
+# build tree, and CMake would keep that.
+./scripts/build.sh build -DBUILD_TESTING=ON -DZW_BUILD_BENCH=ON -DZW_SANITIZE=OFF
 echo "==> Running all tests"
-(cd build && ctest --output-on-failure -j "$jobs")
+(cd build && ctest --output-on-failure --no-tests=error -j "$jobs")
 
-./scripts/build.sh build-asan -DZW_SANITIZE=ON -DZW_BUILD_BENCH=OFF
+./scripts/build.sh build-asan -DBUILD_TESTING=ON -DZW_SANITIZE=ON -DZW_BUILD_BENCH=OFF
 echo "==> Running the unit tests under ASan and UBSan"
-(cd build-asan && ctest --output-on-failure -j "$jobs" -L unit)
+(cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" -L unit)
 echo "==> All tests passed"
