@@ -69,7 +69,7 @@ const std::array<ColorTarget, 7> ColorTargets{{
 
 QColor chooseWithDialog(const QColor &current, const QString &title, QWidget *parent)
 {
-    return QColorDialog::getColor(Qt::white, parent, title);
+    return QColorDialog::getColor(current, parent, title);
 }
 
 QString hourText(int hour)
