@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowFrame.h"
 #include "settings/Getraenk.h"
 #include "settings/Reg.h"
@@ -535,9 +536,13 @@ bool TfrmMain::FormCloseQuery()
     try {
         SaveSettings(m_store, m_settings, m_drinks);
     } catch (const std::exception &error) {
-        // The window stays open and keeps working with its list.
+        // The window stays open and keeps working with its list, unless the
+        // user would rather lose this run's settings than be unable to quit.
         platform::showErrorBox(platform::errorText(error));
-        return false;
+        return platform::askQuestion(
+            QStringLiteral("Die Einstellungen konnten nicht gespeichert werden. "
+                           "Zechwert trotzdem beenden?"),
+            QString::fromLatin1(platform::ApplicationTitle), platform::MessageIcon::Warning);
     }
     return true;
 }

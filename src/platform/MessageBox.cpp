@@ -36,6 +36,16 @@ public:
                         QApplication::activeWindow());
         box.exec();
     }
+
+    bool ask(const Message &message) override
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr)
+            return MessageSink::ask(message);
+        QMessageBox box(toQtIcon(message.icon), message.caption, message.text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
 };
 
 QtMessageSink defaultSink;
@@ -46,6 +56,11 @@ MessageSink *currentSink = &defaultSink;
 void showMessage(const QString &text, const QString &caption, MessageIcon icon)
 {
     currentSink->show(Message{text, caption, icon});
+}
+
+bool askQuestion(const QString &text, const QString &caption, MessageIcon icon)
+{
+    return currentSink->ask(Message{text, caption, icon});
 }
 
 void setMessageSink(MessageSink *sink)

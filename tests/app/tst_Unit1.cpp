@@ -37,7 +37,14 @@ const QString drinksKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Drinks")
 class RecordingSink final : public platform::MessageSink {
 public:
     void show(const platform::Message &message) override { messages.push_back(message); }
+    bool ask(const platform::Message &message) override
+    {
+        questions.push_back(message);
+        return answer;
+    }
     std::vector<platform::Message> messages;
+    std::vector<platform::Message> questions;
+    bool answer = false;
 };
 
 // The popup menu would block the test; record where it would open instead.
@@ -139,6 +146,7 @@ private Q_SLOTS:
     void startHourChangeRefreshesTimes();
     void closeAndStartAgain();
     void failedSaveKeepsWindowWorking();
+    void failedSaveCanStillQuitWhenTheUserSaysSo();
     void calculateWithoutDrinkDefinitions();
     void loadErrorIsShownAndCreationGoesOn();
     void renamedDrinkKeepsOldNameInList();
@@ -159,6 +167,8 @@ void TestUnit1::init()
     QVERIFY(m_config->isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
     m_sink.messages.clear();
+    m_sink.questions.clear();
+    m_sink.answer = false;
     platform::setMessageSink(&m_sink);
 }
 
@@ -463,6 +473,7 @@ void TestUnit1::failedSaveKeepsWindowWorking()
     QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
     QCOMPARE(m_sink.messages.front().text,
              QStringLiteral("Erzeugung von Schlüssel \\Software\\Norwin\\Zechwert misslungen."));
+    QCOMPARE(m_sink.questions.size(), 1u);
 
     QCOMPARE(program.main.Entries().size(), 1u);
     program.addDrink(1, 9, 1);
@@ -477,6 +488,25 @@ void TestUnit1::failedSaveKeepsWindowWorking()
     QVERIFY(QDir().rmdir(file));
     QVERIFY(program.main.close());
     QVERIFY(QFile::exists(file));
+}
+
+// A store that can never be written must not keep the user from quitting.
+void TestUnit1::failedSaveCanStillQuitWhenTheUserSaysSo()
+{
+    Program program;
+    program.show();
+    const QString file = program.store.filePath();
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkdir(file));
+    m_sink.answer = true;
+
+    QVERIFY(program.main.close());
+    QCOMPARE(m_sink.messages.size(), 1u);
+    QCOMPARE(m_sink.questions.size(), 1u);
+    QCOMPARE(m_sink.questions.front().text,
+             QStringLiteral("Die Einstellungen konnten nicht gespeichert werden. "
+                            "Zechwert trotzdem beenden?"));
+    QVERIFY(QFileInfo(file).isDir());
 }
 
 void TestUnit1::calculateWithoutDrinkDefinitions()
