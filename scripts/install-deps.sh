@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libbenchmark-dev
   fonts-liberation
   locales # the German locale's sources, for a test under a decimal comma
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils openbox
   ghostscript
 )
 

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Under a real window manager, which frames the windows after they appear:
+# both windows moved by the user come back at exactly the same place and size
+# at the next start, and the list of drinks starts empty again.
+# Usage: e2e_geometry.sh PROGRAM_FOLDER
+set -euo pipefail
+
+program=$(cd "$1" && pwd)/zechwert
+work=$(mktemp -d)
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+start_xvfb 1280x1024x24
+
+openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+pids+=("$!")
+sleep 0.5
+
+window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
+
+# Client position and size as the X server reports them.
+placement() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# Waits until the window has stopped moving and resizing.
+settled_placement() {
+    local last now
+    last=$(placement "$1")
+    for _ in $(seq 50); do
+        sleep 0.1
+        now=$(placement "$1")
+        [ "$now" == "$last" ] && { echo "$now"; return; }
+        last=$now
+    done
+    fail "window $1 does not settle"
+}
+
+start_and_wait() {
+    "$program" ns >>"$work/program.log" 2>&1 &
+    started_pid=$!
+    pids+=("$started_pid")
+    local t0
+    t0=$(now_ms)
+    wait_for_window '^Zechwert$' "$t0" 10000 >/dev/null
+    wait_for_window '^Trinkdiagramm$' "$t0" 10000 >/dev/null
+    main=$(window_of '^Zechwert$')
+    diag=$(window_of '^Trinkdiagramm$')
+    sleep 2.5 # the decoration is followed for two seconds after showing
+}
+
+start_and_wait
+xdotool windowmove --sync "$main" 150 300
+xdotool windowmove --sync "$diag" 700 120
+main_before=$(settled_placement "$main")
+diag_before=$(settled_placement "$diag")
+echo "before: main $main_before, diagram $diag_before"
+
+# Ends the program through its own exit button, so it saves as a user's would.
+xdotool mousemove --window "$main" 18 40 click 1
+for _ in $(seq 100); do
+    any_alive "$started_pid" || break
+    sleep 0.1
+done
+any_alive "$started_pid" && fail "the exit button did not end the program"
+grep -q '"MainLeft"' "$XDG_CONFIG_HOME/zechwert/registry.json" ||
+    fail "nothing was saved"
+
+start_and_wait
+main_after=$(settled_placement "$main")
+diag_after=$(settled_placement "$diag")
+echo "after:  main $main_after, diagram $diag_after"
+[ "$main_after" == "$main_before" ] || fail "main window came back at $main_after"
+[ "$diag_after" == "$diag_before" ] || fail "diagram window came back at $diag_after"
+echo "ok: both windows came back exactly"

@@ -1,0 +1,92 @@
+# Shared by the end-to-end scripts: a private X server, the program's
+# folders in a temporary place, and waiting for windows by their titles.
+# The sourcing script sets $work (a temporary folder it owns).
+
+pids=()
+xvfb_pid=
+
+# Whether one of the given processes still runs; an ended one waiting to be
+# reaped does not count.
+any_alive() {
+    local pid stat
+    for pid in "$@"; do
+        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+        stat=${stat##*) } # the state follows the name in brackets
+        [[ $stat == Z* ]] || return 0
+    done
+    return 1
+}
+
+# A plain kill first, so that each can clean up (Xvfb removes its socket);
+# -9 for whatever is still there after two seconds.
+end_processes() {
+    [ $# -gt 0 ] || return 0
+    kill "$@" 2>/dev/null || true
+    for _ in $(seq 20); do
+        any_alive "$@" || break
+        sleep 0.1
+    done
+    kill -9 "$@" 2>/dev/null || true
+    wait "$@" 2>/dev/null || true
+}
+
+cleanup() {
+    # The clients before their X server.
+    end_processes "${pids[@]}"
+    if [ -n "$xvfb_pid" ]; then end_processes "$xvfb_pid"; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Everything the program keeps or locks stays in the temporary folder.
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache TMPDIR=$work/tmp
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+now_ms() { date +%s%3N; }
+
+# Number of visible windows whose title matches the regular expression.
+count_windows() {
+    { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | wc -l
+}
+
+# Waits until a window matching the title appears; prints the milliseconds
+# since the given start.
+wait_for_window() {
+    local pattern=$1 start=$2 limit_ms=$3
+    while [ "$(count_windows "$pattern")" -eq 0 ]; do
+        [ $(($(now_ms) - start)) -lt "$limit_ms" ] || fail "no window '$pattern' after $limit_ms ms"
+        sleep 0.02
+    done
+    echo $(($(now_ms) - start))
+}
+
+wait_until_gone() {
+    local pattern=$1 start
+    start=$(now_ms)
+    while [ "$(count_windows "$pattern")" -ne 0 ]; do
+        [ $(($(now_ms) - start)) -lt 5000 ] || fail "window '$pattern' still there"
+        sleep 0.05
+    done
+}
+
+# Starts a private X server on a free display; sets DISPLAY.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=:$(head -n1 "$work/display")
+}
+
