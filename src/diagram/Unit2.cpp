@@ -23,10 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QToolButton>
-#include <algorithm>
 #include <array>
-#include <cstdint>
-#include <limits>
 #include <optional>
 #include <utility>
 
@@ -73,15 +70,6 @@ const std::array<ColorTarget, 7> ColorTargets{{
 QColor chooseWithDialog(const QColor &current, const QString &title, QWidget *parent)
 {
     return QColorDialog::getColor(current, parent, title);
-}
-
-// The sizes come from a store that may have been edited by hand, so the zoom
-// arithmetic saturates instead of overflowing.
-std::int32_t stepped(std::int32_t value, int delta)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        std::int64_t{value} + delta, std::numeric_limits<std::int32_t>::min(),
-        std::numeric_limits<std::int32_t>::max()));
 }
 
 QString hourText(int hour)
@@ -395,23 +383,10 @@ void TfrmDiag::setFirstCommandStates()
         m_limitUp.setEnabled(false);
 
     fitToScreen();
-    if (platform::screenWidth() < widthAfterStep(1))
+    if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
         m_zoomIn.setEnabled(false);
     if (m_settings.DiagBfrm == SmallestWindowWidth)
         m_zoomOut.setEnabled(false);
-}
-
-void TfrmDiag::stepStoredSizes(int direction)
-{
-    m_settings.DiagHfrm = stepped(m_settings.DiagHfrm, direction * ZoomStepHeight);
-    m_settings.DiagHdiag = stepped(m_settings.DiagHdiag, direction * ZoomStepHeight);
-    m_settings.DiagBfrm = stepped(m_settings.DiagBfrm, direction * ZoomStepWidth);
-    m_settings.DiagBdiag = stepped(m_settings.DiagBdiag, direction * ZoomStepWidth);
-}
-
-std::int64_t TfrmDiag::widthAfterStep(int direction) const
-{
-    return std::int64_t{m_settings.DiagBfrm} + direction * ZoomStepWidth;
 }
 
 void TfrmDiag::applyWindowSizes()
@@ -432,8 +407,12 @@ void TfrmDiag::fitToScreen()
     const int screenWidth = platform::screenWidth();
     if (screenWidth >= m_settings.DiagBfrm)
         return;
-    while (screenWidth < m_settings.DiagBfrm)
-        stepStoredSizes(-1);
+    while (screenWidth < m_settings.DiagBfrm) {
+        m_settings.DiagHfrm -= ZoomStepHeight;
+        m_settings.DiagHdiag -= ZoomStepHeight;
+        m_settings.DiagBfrm -= ZoomStepWidth;
+        m_settings.DiagBdiag -= ZoomStepWidth;
+    }
     // Only the sizes that fit are shown; the steps in between need no drawing.
     applyWindowSizes();
 }
@@ -463,11 +442,14 @@ void TfrmDiag::DiagMouseMove()
 
 void TfrmDiag::sbPlusClick()
 {
-    if (platform::screenWidth() > widthAfterStep(1)) {
-        stepStoredSizes(1);
+    if (platform::screenWidth() > m_settings.DiagBfrm + ZoomStepWidth) {
+        m_settings.DiagHfrm += ZoomStepHeight;
+        m_settings.DiagHdiag += ZoomStepHeight;
+        m_settings.DiagBfrm += ZoomStepWidth;
+        m_settings.DiagBdiag += ZoomStepWidth;
         applyWindowSizes();
     }
-    if (platform::screenWidth() < widthAfterStep(1))
+    if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
         m_zoomIn.setEnabled(false);
     m_zoomOut.setEnabled(true);
 }
@@ -475,10 +457,13 @@ void TfrmDiag::sbPlusClick()
 void TfrmDiag::sbMinusClick()
 {
     if (m_settings.DiagBfrm > SmallestWindowWidth) {
-        stepStoredSizes(-1);
+        m_settings.DiagHfrm -= ZoomStepHeight;
+        m_settings.DiagHdiag -= ZoomStepHeight;
+        m_settings.DiagBfrm -= ZoomStepWidth;
+        m_settings.DiagBdiag -= ZoomStepWidth;
         applyWindowSizes();
     }
-    if (widthAfterStep(-1) < SmallestWindowWidth)
+    if (m_settings.DiagBfrm - ZoomStepWidth < SmallestWindowWidth)
         m_zoomOut.setEnabled(false);
     m_zoomIn.setEnabled(true);
 }

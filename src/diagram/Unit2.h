@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QString>
-#include <cstdint>
 #include <functional>
 
 class MainWindowLink;
@@ -68,9 +67,6 @@ private:
     void FormCreate();
     void applyDiagramSettings();
     void setFirstCommandStates();
-    // One zoom step of the stored sizes: 1 larger, -1 smaller.
-    void stepStoredSizes(int direction);
-    std::int64_t widthAfterStep(int direction) const;
     void applyWindowSizes();
     void applyLimitText();
     void fitToScreen();

@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <array>
 #include <functional>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -167,7 +166,6 @@ private Q_SLOTS:
     void zoomIn_data();
     void zoomIn();
     void zoomIn_exactFitChangesNothing();
-    void zoom_storedSizesAtTheIntLimits();
     void zoomOut_data();
     void zoomOut();
 
@@ -529,34 +527,6 @@ void TestUnit2::zoomIn_exactFitChangesNothing()
     QCOMPARE(settings.DiagBfrm, 442);
     QCOMPARE(window.Diag()->size(), QSize(434, 170));
     QVERIFY(pairEnabled(window, "sbPlus", "mGroesser"));
-}
-
-// Sizes from a hand-edited store: the zoom steps stay defined and saturate.
-void TestUnit2::zoom_storedSizesAtTheIntLimits()
-{
-    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
-
-    AppSettings tooWide;
-    tooWide.DiagBfrm = 1024 + 2 * 96;
-    tooWide.DiagHfrm = lowest + 10;
-    TfrmDiag shrunk(tooWide);
-    QCOMPARE(tooWide.DiagBfrm, 1024);
-    QCOMPARE(tooWide.DiagHfrm, lowest);
-
-    AppSettings tall;
-    tall.DiagHfrm = highest - 10;
-    TfrmDiag grown(tall);
-    item(grown, "mGroesser")->trigger();
-    QCOMPARE(tall.DiagBfrm, 538);
-    QCOMPARE(tall.DiagHfrm, highest);
-
-    AppSettings narrow;
-    narrow.DiagBfrm = lowest;
-    TfrmDiag smallest(narrow);
-    item(smallest, "mKleiner")->trigger();
-    QCOMPARE(narrow.DiagBfrm, lowest);
-    QVERIFY(pairDisabled(smallest, "sbMinus", "mKleiner"));
 }
 
 void TestUnit2::zoomOut_data()
