@@ -209,7 +209,9 @@ void TfrmMain::createPanel2()
     sbCalc = speedButton(widgets::Glyph::Calculate, QStringLiteral("Berechnung ausführen"), 0);
     sbCalc->setGeometry(412, buttonTop, 72, 58);
     sbCalc->setIconSize(QSize(32, 32));
-    sbCalc->setFont(QFont(QStringLiteral("Arial")));
+    QFont calcFont;
+    calcFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    sbCalc->setFont(calcFont);
 
     createInputRow();
 }

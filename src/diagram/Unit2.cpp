@@ -136,9 +136,7 @@ TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
 
     m_diag = new TZechDiag(client);
     m_diag->setObjectName(QStringLiteral("Diag"));
-    QFont diagFont(QStringLiteral("Arial"));
-    diagFont.setPixelSize(11);
-    m_diag->SetDiagFont(diagFont);
+    m_diag->SetDiagFont(defaultDiagramFont());
     connect(m_diag, &TZechDiag::mouseMoved, this, &TfrmDiag::DiagMouseMove);
 
     buildToolbar(client);

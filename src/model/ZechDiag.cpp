@@ -22,6 +22,9 @@ constexpr int ScalaMargin = 50;
 constexpr int SlotIntervals = 96;
 constexpr int TenthsOfScala = 30;
 constexpr QSize MinimumSize(146, 80);
+// Far beyond any screen's zoom (an 8K screen stops at 7730 x 2570), yet the
+// off-screen image of a hand-edited size stays affordable.
+constexpr QSize MaximumSize(50 + 96 * 84, 50 + 30 * 134);
 
 struct Layout {
     int width;
@@ -233,8 +236,9 @@ void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look)
 
 QSize snapDiagramSize(QSize requested)
 {
-    return QSize(std::max(snapLength(requested.width(), SlotIntervals), MinimumSize.width()),
-                 std::max(snapLength(requested.height(), TenthsOfScala), MinimumSize.height()));
+    const QSize snapped(snapLength(requested.width(), SlotIntervals),
+                        snapLength(requested.height(), TenthsOfScala));
+    return snapped.expandedTo(MinimumSize).boundedTo(MaximumSize);
 }
 
 // Each region is one slot step wide and centred on its slot, the extra pixel

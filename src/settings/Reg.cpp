@@ -107,6 +107,19 @@ struct FieldWriter {
     QString operator()(QString AppSettings::*member) const { return settings.*member; }
 };
 
+// X11 places windows with 16-bit coordinates; a hand-edited value beyond
+// them would only overflow the zoom arithmetic or ask for a giant diagram.
+void keepGeometryOnTheScreenGrid(AppSettings &settings)
+{
+    constexpr std::int32_t farthest = 32767;
+    for (std::int32_t *position :
+         {&settings.MainTop, &settings.MainLeft, &settings.DiagTop, &settings.DiagLeft})
+        *position = std::clamp(*position, -farthest - 1, farthest);
+    for (std::int32_t *size : {&settings.MainHeight, &settings.DiagHfrm, &settings.DiagBfrm,
+                               &settings.DiagHdiag, &settings.DiagBdiag})
+        *size = std::clamp(*size, 0, farthest);
+}
+
 void readSettings(const platform::RegistryStore &store, AppSettings &settings,
                   QStringList &messages)
 {
@@ -123,6 +136,7 @@ void readSettings(const platform::RegistryStore &store, AppSettings &settings,
         std::visit(FieldReader{settings, value->text}, field.member);
     }
     settings.DiagKg = std::clamp(settings.DiagKg, lightestKg, heaviestKg);
+    keepGeometryOnTheScreenGrid(settings);
 }
 
 // Fills rows from row 0; a value that cannot be read costs no row. A value

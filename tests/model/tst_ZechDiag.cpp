@@ -427,6 +427,7 @@ void tst_ZechDiag::snapping_data()
     QTest::newRow("height below 80") << QSize(434, 79) << QSize(434, 80);
     QTest::newRow("width below 146") << QSize(145, 170) << QSize(146, 170);
     QTest::newRow("below 50") << QSize(40, 30) << QSize(146, 80);
+    QTest::newRow("huge stays affordable") << QSize(32767, 32767) << QSize(8114, 4070);
 }
 
 void tst_ZechDiag::snapping()

@@ -65,10 +65,11 @@ QByteArray storeFile(const char *settingsValues, const char *drinksValues)
 qint64 fieldValue(const AppSettings &settings, const QString &name)
 {
     const std::map<QString, qint64> values{
-        {"MainTop", settings.MainTop},   {"clGrid", settings.clGrid},
-        {"DiagTime", settings.DiagTime}, {"DiagKg", settings.DiagKg},
-        {"DiagSex", settings.DiagSex},   {"DiagGrid", settings.DiagGrid},
-        {"DiagLine", settings.DiagLine},
+        {"MainTop", settings.MainTop},     {"clGrid", settings.clGrid},
+        {"DiagTime", settings.DiagTime},   {"DiagKg", settings.DiagKg},
+        {"DiagSex", settings.DiagSex},     {"DiagGrid", settings.DiagGrid},
+        {"DiagLine", settings.DiagLine},   {"DiagTop", settings.DiagTop},
+        {"DiagHdiag", settings.DiagHdiag}, {"MainHeight", settings.MainHeight},
     };
     return values.at(name);
 }
@@ -234,9 +235,9 @@ private Q_SLOTS:
                                          << "  +42" << 42LL;
         QTest::newRow("negative") << "MainTop"
                                   << "-7" << -7LL;
-        QTest::newRow("smallest") << "MainTop"
+        QTest::newRow("smallest") << "clGrid"
                                   << "-2147483648" << -2147483648LL;
-        QTest::newRow("largest") << "MainTop"
+        QTest::newRow("largest") << "clGrid"
                                  << "2147483647" << 2147483647LL;
         QTest::newRow("letters keep value") << "MainTop"
                                             << "abc" << 0LL;
@@ -282,6 +283,12 @@ private Q_SLOTS:
                                          << "120" << 120LL;
         QTest::newRow("weight not a number") << "DiagKg"
                                              << "abc" << 80LL;
+        QTest::newRow("position kept on the screen grid") << "DiagTop"
+                                                          << "-2147483640" << -32768LL;
+        QTest::newRow("size kept on the screen grid") << "DiagHdiag"
+                                                      << "2000000000" << 32767LL;
+        QTest::newRow("negative size") << "MainHeight"
+                                       << "-5" << 0LL;
         QTest::newRow("boolean 5") << "DiagGrid"
                                    << "5" << 1LL;
         QTest::newRow("boolean -1") << "DiagGrid"
