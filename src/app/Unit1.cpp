@@ -209,9 +209,7 @@ void TfrmMain::createPanel2()
     sbCalc = speedButton(widgets::Glyph::Calculate, QStringLiteral("Berechnung ausführen"), 0);
     sbCalc->setGeometry(412, buttonTop, 72, 58);
     sbCalc->setIconSize(QSize(32, 32));
-    QFont calcFont;
-    calcFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    sbCalc->setFont(calcFont);
+    sbCalc->setFont(platform::arialFont());
 
     createInputRow();
 }

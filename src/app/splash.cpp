@@ -34,7 +34,7 @@ QFont crisp(QFont font)
 
 QFont titleFont()
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font = platform::arialFont();
     font.setPixelSize(27);
     font.setBold(true);
     return crisp(font);
@@ -82,7 +82,7 @@ void TfrmSplash::createTitle()
     ShadowedLabel1->setShadowColor(platform::clWhite);
     ShadowedLabel1->setShadowDown(2);
     ShadowedLabel1->setShadowLeft(2);
-    ShadowedLabel1->setCaption(QStringLiteral("Zechwert v2.02"));
+    ShadowedLabel1->setCaption(QString::fromUtf8(ProgramLine));
 }
 
 void TfrmSplash::createCopyright()

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <algorithm>
 
 namespace calc {
 namespace {
@@ -37,11 +36,7 @@ QSize pictureSize(const CalcRequest &request, const AppSettings &settings)
 {
     if (request.pictureSize)
         return snapDiagramSize(*request.pictureSize);
-    // Snapping keeps the smallest size; a stored size past the largest that
-    // --size allows is held there.
-    const QSize stored(std::min(settings.DiagBdiag, MaxPictureSide),
-                       std::min(settings.DiagHdiag, MaxPictureSide));
-    return snapDiagramSize(stored);
+    return snapDiagramSize(QSize(settings.DiagBdiag, settings.DiagHdiag));
 }
 
 QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)

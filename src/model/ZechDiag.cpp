@@ -1,6 +1,7 @@
 #include "model/ZechDiag.h"
 
 #include "platform/Canvas.h"
+#include "platform/Fonts.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -221,10 +222,7 @@ template <typename T> bool assignChanged(T &field, T value)
 
 QFont defaultDiagramFont()
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPixelSize(11);
-    return font;
+    return platform::formFont();
 }
 
 void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look)

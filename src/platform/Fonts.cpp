@@ -4,10 +4,16 @@
 
 namespace platform {
 
-QFont formFont()
+QFont arialFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    return font;
+}
+
+QFont formFont()
+{
+    QFont font = arialFont();
     font.setPixelSize(11);
     return font;
 }

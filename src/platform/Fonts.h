@@ -9,4 +9,8 @@ namespace platform {
 // screen's resolution). Liberation Sans shares Arial's metrics.
 QFont formFont();
 
+// "Arial" at the default size, with Liberation Sans named as the fallback
+// where fontconfig has no alias for it.
+QFont arialFont();
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "print/XPrinter.h"
 #include "support/PdfRender.h"
+#include "support/RecordingSink.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,12 +66,6 @@ public:
 private:
     int m_points = 0;
     QString m_family;
-};
-
-class RecordingSink final : public platform::MessageSink {
-public:
-    void show(const platform::Message &message) override { messages.push_back(message); }
-    std::vector<platform::Message> messages;
 };
 
 const QString Note =

@@ -2,6 +2,7 @@
 #include "app/splash.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "support/RecordingSink.h"
 #include "widgets/ShdLabel.h"
 
 #include <QApplication>
@@ -23,12 +24,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingSink final : public platform::MessageSink {
-public:
-    void show(const platform::Message &message) override { messages.push_back(message); }
-    std::vector<platform::Message> messages;
-};
 
 TfrmSplash *visibleSplash()
 {

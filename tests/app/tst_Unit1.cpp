@@ -6,6 +6,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/WindowFrame.h"
 #include "settings/Getraenk.h"
+#include "support/RecordingSink.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/UpDownArrows.h"
 
@@ -33,19 +34,6 @@ namespace {
 
 const QString settingsKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Settings");
 const QString drinksKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Drinks");
-
-class RecordingSink final : public platform::MessageSink {
-public:
-    void show(const platform::Message &message) override { messages.push_back(message); }
-    bool ask(const platform::Message &message) override
-    {
-        questions.push_back(message);
-        return answer;
-    }
-    std::vector<platform::Message> messages;
-    std::vector<platform::Message> questions;
-    bool answer = false;
-};
 
 // The popup menu would block the test; record where it would open instead.
 class RecordingMain final : public TfrmMain {

@@ -1,6 +1,7 @@
 #include "model/PerMille.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
+#include "support/RecordingSink.h"
 
 #include <QFile>
 #include <QProcess>
@@ -25,12 +26,6 @@ struct Drink {
     float strength;
 };
 using Drinks = QList<Drink>;
-
-class MessageRecorder : public platform::MessageSink {
-public:
-    void show(const platform::Message &message) override { messages.push_back(message); }
-    std::vector<platform::Message> messages;
-};
 
 // The curve 0..98 from the given leading texts, the rest "0,00".
 QStringList curveOf(const QString &leading)
@@ -227,7 +222,7 @@ private Q_SLOTS:
     void limitAt();
 
 private:
-    MessageRecorder m_messages;
+    RecordingSink m_messages;
 };
 
 void TestPerMille::formatPerMille_data()

@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
+#include "support/RecordingSink.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingSink final : public platform::MessageSink {
-public:
-    void show(const platform::Message &message) override { messages.push_back(message); }
-    std::vector<platform::Message> messages;
-};
 
 // Throws from its event handler, as a failing click handler would.
 class ThrowingObject final : public QObject {

@@ -3,6 +3,7 @@
 #include "platform/RegistryStore.h"
 #include "settings/Getraenk.h"
 #include "settings/Reg.h"
+#include "support/RecordingSink.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,12 +18,6 @@
 #include <memory>
 
 namespace {
-
-class RecordingSink final : public platform::MessageSink {
-public:
-    void show(const platform::Message &message) override { messages.append(message); }
-    QList<platform::Message> messages;
-};
 
 // One grid row as the user leaves it; `row` counts the drink rows from 0.
 struct GridRow {
@@ -196,7 +191,7 @@ void TestGetraenk::opensWithTable()
         QVERIFY(cell(*dialog, row, 0).isEmpty() && cell(*dialog, row, 1).isEmpty());
 
     QVERIFY(dialog->close());
-    QVERIFY(m_sink.messages.isEmpty());
+    QVERIFY(m_sink.messages.empty());
     QCOMPARE(described(table), described(expected));
 }
 
@@ -424,7 +419,7 @@ void TestGetraenk::closeValidation()
 
     if (message.isEmpty()) {
         QVERIFY(closed);
-        QVERIFY(m_sink.messages.isEmpty());
+        QVERIFY(m_sink.messages.empty());
         QCOMPARE(described(table), described(tableOf(expected)));
         return;
     }
