@@ -12,10 +12,3 @@ void PutDefaultDrinks(DrinkTable &table)
     table[0] = {QStringLiteral("Bier"), 5.0f};
     table[1] = {QStringLiteral("Wein"), 10.0f};
 }
-
-int UsedDrinkRows(const DrinkTable &table)
-{
-    const auto firstFree = std::find_if(
-        table.begin(), table.end(), [](const DrinkDefinition &row) { return row.Name.isEmpty(); });
-    return static_cast<int>(firstFree - table.begin());
-}

@@ -46,4 +46,3 @@ using DrinkTable = std::array<DrinkDefinition, DrinkTableRows>;
 
 void ClearDrinkTable(DrinkTable &table);
 void PutDefaultDrinks(DrinkTable &table);
-int UsedDrinkRows(const DrinkTable &table);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -17,6 +18,14 @@
 using platform::RegistryStore;
 
 namespace {
+
+// Used rows are rows 0..n-1, so the first free row counts them.
+int UsedDrinkRows(const DrinkTable &table)
+{
+    const auto firstFree = std::find_if(
+        table.begin(), table.end(), [](const DrinkDefinition &row) { return row.Name.isEmpty(); });
+    return static_cast<int>(firstFree - table.begin());
+}
 
 const QString programKey = QStringLiteral("\\Software\\Norwin\\Zechwert");
 const QString settingsKey = programKey + QStringLiteral("\\Settings");
