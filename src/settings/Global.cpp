@@ -1,7 +1,5 @@
 #include "settings/Global.h"
 
-#include <algorithm>
-
 void ClearDrinkTable(DrinkTable &table)
 {
     table.fill(DrinkDefinition{});
