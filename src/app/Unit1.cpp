@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/Texts.h"
 #include "platform/WindowFrame.h"
 #include "settings/Getraenk.h"
 #include "settings/Reg.h"
@@ -400,7 +401,8 @@ void TfrmMain::UpDateListe()
     IntakeEntry entry;
     entry.Slot = static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF);
     entry.TimeText = (twoBlanks + cbZeit->currentText()).left(TimeTextMaxLength);
-    entry.DrinkText = (twoBlanks + cbGetraenk->currentText()).left(DrinkTextMaxLength);
+    entry.DrinkText =
+        platform::leftWhole(twoBlanks + cbGetraenk->currentText(), DrinkTextMaxLength);
     entry.LitresText = (twoBlanks + cbLiter->currentText()).left(LitresTextMaxLength);
     m_intakeList.push_back(entry);
     std::stable_sort(m_intakeList.begin(), m_intakeList.end(),

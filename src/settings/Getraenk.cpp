@@ -1,6 +1,7 @@
 #include "settings/Getraenk.h"
 
 #include "platform/MessageBox.h"
+#include "platform/Texts.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -51,16 +52,6 @@ std::optional<float> readStrength(const QString &text)
         value > double(std::numeric_limits<float>::max()))
         return std::nullopt;
     return static_cast<float>(value);
-}
-
-QString keptName(const QString &name)
-{
-    if (name.size() <= DrinkNameMaxLength)
-        return name;
-    qsizetype length = DrinkNameMaxLength;
-    if (name.at(length - 1).isHighSurrogate())
-        --length; // never keep half of a character
-    return name.left(length);
 }
 
 // What a typed character becomes in the Vol% column; a null QChar drops it.
@@ -277,7 +268,7 @@ bool TfrmDrinks::FormCloseQuery()
                                   QStringLiteral("Fehler"), platform::MessageIcon::Error);
             return false;
         }
-        rebuilt[count++] = DrinkDefinition{keptName(name), *value};
+        rebuilt[count++] = DrinkDefinition{platform::leftWhole(name, DrinkNameMaxLength), *value};
     }
     if (count == 0) {
         platform::showMessage(QStringLiteral("Mindestens 1 Eintrag muss vorhanden sein !"),

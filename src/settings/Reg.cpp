@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Locale.h"
 #include "platform/RegistryStore.h"
+#include "platform/Texts.h"
 #include "settings/StoredText.h"
 
 #include <QStringList>
@@ -166,7 +167,8 @@ void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, QStrin
                 QStringLiteral("'%1' ist kein gültiger Fließkommawert").arg(value.text));
             continue;
         }
-        drinks[row++] = DrinkDefinition{value.name.left(DrinkNameMaxLength), *strength};
+        drinks[row++] =
+            DrinkDefinition{platform::leftWhole(value.name, DrinkNameMaxLength), *strength};
     }
 }
 
