@@ -3,7 +3,7 @@
 #include "app/ProgramInfo.h"
 #include "model/ZechDiag.h"
 #include "platform/MessageBox.h"
-#include "print/XPrinter.h"
+#include "print/PagePrinter.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/splash.h"
+#include "app/SplashScreen.h"
 #include "platform/Application.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"

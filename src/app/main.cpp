@@ -1,10 +1,10 @@
 #include "app/Startup.h"
-#include "app/Unit1.h"
-#include "diagram/Unit2.h"
+#include "app/MainWindow.h"
+#include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
 #include "platform/InstanceLock.h"
 #include "platform/RegistryStore.h"
-#include "settings/Global.h"
+#include "settings/Settings.h"
 
 int main(int argc, char **argv)
 {

@@ -4,7 +4,7 @@
 #include "calc/CalcPicture.h"
 #include "calc/CalcReport.h"
 #include "platform/RegistryStore.h"
-#include "settings/Reg.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>

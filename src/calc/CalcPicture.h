@@ -2,7 +2,7 @@
 
 #include "calc/CalcArguments.h"
 #include "model/ZechDiag.h"
-#include "settings/Global.h"
+#include "settings/Settings.h"
 
 #include <QImage>
 #include <QSize>

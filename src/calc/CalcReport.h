@@ -2,7 +2,7 @@
 
 #include "calc/CalcArguments.h"
 #include "model/PerMille.h"
-#include "settings/Global.h"
+#include "settings/Settings.h"
 
 #include <QString>
 #include <nlohmann/json.hpp>

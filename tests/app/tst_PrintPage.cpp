@@ -2,7 +2,7 @@
 #include "model/ZechDiag.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
-#include "print/XPrinter.h"
+#include "print/PagePrinter.h"
 #include "support/PdfRender.h"
 #include "support/RecordingSink.h"
 

@@ -1,9 +1,9 @@
 #include "app/Startup.h"
-#include "app/splash.h"
+#include "app/SplashScreen.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "support/RecordingSink.h"
-#include "widgets/ShdLabel.h"
+#include "widgets/ShadowedLabel.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,11 +1,11 @@
 #include "calc/Calc.h"
 #include "calc/CalcArguments.h"
 #include "calc/CalcReport.h"
-#include "diagram/Unit2.h"
+#include "diagram/DiagramWindow.h"
 #include "platform/Colors.h"
 #include "platform/Locale.h"
 #include "platform/RegistryStore.h"
-#include "settings/Reg.h"
+#include "settings/SettingsStore.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "widgets/Unit3.h"
+#include "widgets/AboutBox.h"
 
 #include "platform/Locale.h"
 #include "platform/MemoryStatus.h"

@@ -1,4 +1,4 @@
-#include "settings/Reg.h"
+#include "settings/SettingsStore.h"
 #include "support/TestFiles.h"
 
 #include "platform/Errors.h"
@@ -581,4 +581,4 @@ private:
 };
 
 QTEST_MAIN(TestReg)
-#include "tst_Reg.moc"
+#include "tst_SettingsStore.moc"

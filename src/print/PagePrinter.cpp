@@ -1,4 +1,4 @@
-#include "print/XPrinter.h"
+#include "print/PagePrinter.h"
 
 #include "platform/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "widgets/ShdLabel.h"
+#include "widgets/ShadowedLabel.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -412,4 +412,4 @@ void TestShdLabel::unchangedValueDoesNotRepaint()
 }
 
 QTEST_MAIN(TestShdLabel)
-#include "tst_ShdLabel.moc"
+#include "tst_ShadowedLabel.moc"

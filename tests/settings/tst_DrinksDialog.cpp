@@ -1,8 +1,8 @@
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryStore.h"
-#include "settings/Getraenk.h"
-#include "settings/Reg.h"
+#include "settings/DrinksDialog.h"
+#include "settings/SettingsStore.h"
 #include "support/RecordingSink.h"
 
 #include <QClipboard>
@@ -540,4 +540,4 @@ void TestGetraenk::namesSurviveSaveAndNewStart()
 }
 
 QTEST_MAIN(TestGetraenk)
-#include "tst_Getraenk.moc"
+#include "tst_DrinksDialog.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/Global.h"
+#include "settings/Settings.h"
 
 #include <QDialog>
 #include <QRect>

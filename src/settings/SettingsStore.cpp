@@ -1,4 +1,4 @@
-#include "settings/Reg.h"
+#include "settings/SettingsStore.h"
 
 #include "platform/Errors.h"
 #include "platform/Locale.h"

@@ -1,4 +1,4 @@
-#include "settings/Global.h"
+#include "settings/Settings.h"
 
 void ClearDrinkTable(DrinkTable &table)
 {

@@ -1,10 +1,10 @@
-#include "app/splash.h"
+#include "app/SplashScreen.h"
 
 #include "app/ProgramInfo.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
-#include "widgets/ShdLabel.h"
+#include "widgets/ShadowedLabel.h"
 
 #include <QBitmap>
 #include <QImage>
@@ -15,7 +15,7 @@
 // Resources of a static library are registered by hand, outside any namespace.
 static void registerSplashResources()
 {
-    Q_INIT_RESOURCE(splash);
+    Q_INIT_RESOURCE(SplashScreen);
 }
 
 namespace {

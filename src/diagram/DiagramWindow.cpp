@@ -1,4 +1,4 @@
-#include "diagram/Unit2.h"
+#include "diagram/DiagramWindow.h"
 
 #include "diagram/MainWindowLink.h"
 #include "platform/Colors.h"

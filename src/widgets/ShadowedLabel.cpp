@@ -1,4 +1,4 @@
-#include "widgets/ShdLabel.h"
+#include "widgets/ShadowedLabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 #include "platform/Errors.h"
-#include "print/XPrinter.h"
+#include "print/PagePrinter.h"
 #include "support/PdfRender.h"
 
 #include <QImage>
@@ -391,4 +391,4 @@ void tst_XPrinter::paperShowsPhysicalSizes()
 }
 
 QTEST_MAIN(tst_XPrinter)
-#include "tst_XPrinter.moc"
+#include "tst_PagePrinter.moc"

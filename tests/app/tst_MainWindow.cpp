@@ -1,11 +1,11 @@
 #include "app/StringGrid.h"
-#include "app/Unit1.h"
-#include "diagram/Unit2.h"
+#include "app/MainWindow.h"
+#include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryStore.h"
 #include "platform/WindowFrame.h"
-#include "settings/Getraenk.h"
+#include "settings/DrinksDialog.h"
 #include "support/RecordingSink.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/UpDownArrows.h"
@@ -706,4 +706,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_Unit1.moc"
+#include "tst_MainWindow.moc"

@@ -1,5 +1,5 @@
 #include "diagram/MainWindowLink.h"
-#include "diagram/Unit2.h"
+#include "diagram/DiagramWindow.h"
 #include "platform/Colors.h"
 #include "platform/Locale.h"
 #include "platform/Screen.h"
@@ -962,4 +962,4 @@ void TestUnit2::copy_putsDiagramOfItsSizeOnClipboard()
 }
 
 QTEST_MAIN(TestUnit2)
-#include "tst_Unit2.moc"
+#include "tst_DiagramWindow.moc"

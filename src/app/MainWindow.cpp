@@ -1,8 +1,8 @@
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include "app/PrintPage.h"
 #include "app/StringGrid.h"
-#include "diagram/Unit2.h"
+#include "diagram/DiagramWindow.h"
 #include "model/ZechDiag.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
@@ -10,11 +10,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Texts.h"
 #include "platform/WindowFrame.h"
-#include "settings/Getraenk.h"
-#include "settings/Reg.h"
+#include "settings/DrinksDialog.h"
+#include "settings/SettingsStore.h"
 #include "widgets/Glyphs.h"
 #include "widgets/HelpWindow.h"
-#include "widgets/Unit3.h"
+#include "widgets/AboutBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

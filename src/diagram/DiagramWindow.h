@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/ZechDiag.h"
-#include "settings/Global.h"
+#include "settings/Settings.h"
 
 #include <QColor>
 #include <QMainWindow>

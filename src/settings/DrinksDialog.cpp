@@ -1,4 +1,4 @@
-#include "settings/Getraenk.h"
+#include "settings/DrinksDialog.h"
 
 #include "platform/MessageBox.h"
 #include "platform/Texts.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "diagram/MainWindowLink.h"
-#include "print/XPrinter.h"
-#include "settings/Global.h"
+#include "print/PagePrinter.h"
+#include "settings/Settings.h"
 
 #include <QMainWindow>
 #include <QPrinter>

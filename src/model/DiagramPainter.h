@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/PerMille.h"
+#include "platform/Colors.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <array>
+
+enum class TFrame { None, Raised, Lowered };
+
+// "Arial" 8 points, given as 11 pixels so the layout does not depend on the
+// screen's resolution.
+QFont defaultDiagramFont();
+
+// Everything the drawing needs besides the model. Passed in, so the same
+// drawing serves the control, the clipboard, the printout and the tool.
+struct DiagramLook {
+    bool Grid = true;
+    bool LimitLine = false;
+    TFrame Frame = TFrame::None;
+    platform::TColor BackColor = platform::clBtnFace;
+    platform::TColor ScalaBackColor = platform::clWhite;
+    platform::TColor GridColor = platform::clSilver;
+    platform::TColor ScalaColor = platform::clBlack;
+    platform::TColor LineColor = platform::clRed;
+    platform::TColor LimitLineColor = platform::clBlue;
+    platform::TColor FontColor = platform::clBlack;
+    QFont Font = defaultDiagramFont();
+};
+
+// Draws the whole diagram of the model into the image (its size is the
+// diagram's size); computes the curve first when the model holds data.
+void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look);
+
+// Snaps a requested size to the pixel grid of the diagram.
+QSize snapDiagramSize(QSize requested);
+
+// The 97 hover regions of a diagram of that size: left/top inclusive,
+// right/bottom exclusive, as QRect(x, y, w, h).
+std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed);
+
+// Truncates toward zero and adds 1 when the fraction is at least 0.5, so
+// negative values are only truncated; saturates beyond the int range.
+int roundToInt(float value);
