@@ -113,7 +113,7 @@ void writeStore(const QString &key, const QString &name, const QString &text)
 
 } // namespace
 
-class TestUnit1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -149,7 +149,7 @@ private:
     RecordingSink m_sink;
 };
 
-void TestUnit1::init()
+void TestMainWindow::init()
 {
     m_config = std::make_unique<QTemporaryDir>();
     QVERIFY(m_config->isValid());
@@ -160,13 +160,13 @@ void TestUnit1::init()
     platform::setMessageSink(&m_sink);
 }
 
-void TestUnit1::cleanup()
+void TestMainWindow::cleanup()
 {
     platform::setMessageSink(nullptr);
     m_config.reset();
 }
 
-void TestUnit1::startState()
+void TestMainWindow::startState()
 {
     Program program;
     program.show();
@@ -205,7 +205,7 @@ void TestUnit1::startState()
     QVERIFY(main.edKG->isReadOnly());
 }
 
-void TestUnit1::earlierDrinkIsListedFirst()
+void TestMainWindow::earlierDrinkIsListedFirst()
 {
     Program program;
     program.show();
@@ -223,7 +223,7 @@ void TestUnit1::earlierDrinkIsListedFirst()
     QCOMPARE(program.tableTexts(), program.modelTexts());
 }
 
-void TestUnit1::entryTextsAreCutToTheirFields()
+void TestMainWindow::entryTextsAreCutToTheirFields()
 {
     Program program;
     program.drinks[0].Name = QString(DrinkNameMaxLength, QLatin1Char('x'));
@@ -238,7 +238,7 @@ void TestUnit1::entryTextsAreCutToTheirFields()
     QCOMPARE(program.main.gGetraenk->Cell(1, 1), entry.DrinkText);
 }
 
-void TestUnit1::popupDeletesAllEntriesOfTheSlot_data()
+void TestMainWindow::popupDeletesAllEntriesOfTheSlot_data()
 {
     QTest::addColumn<int>("otherSlot");
     QTest::addColumn<int>("clickedRow");
@@ -249,7 +249,7 @@ void TestUnit1::popupDeletesAllEntriesOfTheSlot_data()
     QTest::newRow("earlier drink kept, last row") << 1 << 3;
 }
 
-void TestUnit1::popupDeletesAllEntriesOfTheSlot()
+void TestMainWindow::popupDeletesAllEntriesOfTheSlot()
 {
     QFETCH(int, otherSlot);
     QFETCH(int, clickedRow);
@@ -286,7 +286,7 @@ void TestUnit1::popupDeletesAllEntriesOfTheSlot()
     QVERIFY(program.tableTexts() != QStringList(97, QStringLiteral("   0,00")));
 }
 
-void TestUnit1::noPopup_data()
+void TestMainWindow::noPopup_data()
 {
     QTest::addColumn<bool>("filled");
     QTest::addColumn<QString>("where");
@@ -299,7 +299,7 @@ void TestUnit1::noPopup_data()
     QTest::newRow("middle click on filled row") << true << "row1" << int(Qt::MiddleButton) << false;
 }
 
-void TestUnit1::noPopup()
+void TestMainWindow::noPopup()
 {
     QFETCH(bool, filled);
     QFETCH(QString, where);
@@ -328,7 +328,7 @@ void TestUnit1::noPopup()
     QCOMPARE(program.main.Panel1->hasFocus(), focusToPanel);
 }
 
-void TestUnit1::clearEmptiesListAndModel()
+void TestMainWindow::clearEmptiesListAndModel()
 {
     Program program;
     program.show();
@@ -343,7 +343,7 @@ void TestUnit1::clearEmptiesListAndModel()
     QCOMPARE(program.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
 }
 
-void TestUnit1::sizeLimits()
+void TestMainWindow::sizeLimits()
 {
     Program program;
     program.show();
@@ -357,7 +357,7 @@ void TestUnit1::sizeLimits()
     QCOMPARE(platform::outerGeometry(&main).size(), QSize(493, 480));
 }
 
-void TestUnit1::storedSexTwoChoosesNoItem()
+void TestMainWindow::storedSexTwoChoosesNoItem()
 {
     writeStore(settingsKey, QStringLiteral("DiagSex"), QStringLiteral("2"));
     Program program;
@@ -372,7 +372,7 @@ void TestUnit1::storedSexTwoChoosesNoItem()
     QCOMPARE(program.model().Person().Sex, TSex::Men);
 }
 
-void TestUnit1::weightAndSexRecomputeTheCurve()
+void TestMainWindow::weightAndSexRecomputeTheCurve()
 {
     Program program;
     program.show();
@@ -397,7 +397,7 @@ void TestUnit1::weightAndSexRecomputeTheCurve()
     QCOMPARE(program.main.Entries().size(), 1u);
 }
 
-void TestUnit1::startHourChangeRefreshesTimes()
+void TestMainWindow::startHourChangeRefreshesTimes()
 {
     Program program;
     program.show();
@@ -416,7 +416,7 @@ void TestUnit1::startHourChangeRefreshesTimes()
     QCOMPARE(program.tableTexts(), program.modelTexts());
 }
 
-void TestUnit1::closeAndStartAgain()
+void TestMainWindow::closeAndStartAgain()
 {
     {
         Program first;
@@ -444,7 +444,7 @@ void TestUnit1::closeAndStartAgain()
     QVERIFY(m_sink.messages.empty());
 }
 
-void TestUnit1::failedSaveKeepsWindowWorking()
+void TestMainWindow::failedSaveKeepsWindowWorking()
 {
     Program program;
     program.show();
@@ -479,7 +479,7 @@ void TestUnit1::failedSaveKeepsWindowWorking()
 }
 
 // A store that can never be written must not keep the user from quitting.
-void TestUnit1::failedSaveCanStillQuitWhenTheUserSaysSo()
+void TestMainWindow::failedSaveCanStillQuitWhenTheUserSaysSo()
 {
     Program program;
     program.show();
@@ -497,7 +497,7 @@ void TestUnit1::failedSaveCanStillQuitWhenTheUserSaysSo()
     QVERIFY(QFileInfo(file).isDir());
 }
 
-void TestUnit1::calculateWithoutDrinkDefinitions()
+void TestMainWindow::calculateWithoutDrinkDefinitions()
 {
     {
         platform::RegistryStore store;
@@ -521,7 +521,7 @@ void TestUnit1::calculateWithoutDrinkDefinitions()
     QCOMPARE(program.main.gGetraenk->RowCount(), 2);
 }
 
-void TestUnit1::loadErrorIsShownAndCreationGoesOn()
+void TestMainWindow::loadErrorIsShownAndCreationGoesOn()
 {
     writeStore(settingsKey, QStringLiteral("MainTop"), QStringLiteral("40"));
     writeStore(settingsKey, QStringLiteral("DiagKg"), QStringLiteral("95"));
@@ -543,7 +543,7 @@ void TestUnit1::loadErrorIsShownAndCreationGoesOn()
     QCOMPARE(program.main.Entries().size(), 1u);
 }
 
-void TestUnit1::renamedDrinkKeepsOldNameInList()
+void TestMainWindow::renamedDrinkKeepsOldNameInList()
 {
     Program program;
     program.show();
@@ -563,7 +563,7 @@ void TestUnit1::renamedDrinkKeepsOldNameInList()
     QCOMPARE(program.main.gGetraenk->Cell(1, 2), QStringLiteral("  Pils"));
 }
 
-void TestUnit1::focusGoesBackToPanel_data()
+void TestMainWindow::focusGoesBackToPanel_data()
 {
     QTest::addColumn<QString>("control");
     QTest::newRow("drink chooser") << "cbGetraenk";
@@ -574,7 +574,7 @@ void TestUnit1::focusGoesBackToPanel_data()
     QTest::newRow("clear button") << "sbClear";
 }
 
-void TestUnit1::focusGoesBackToPanel()
+void TestMainWindow::focusGoesBackToPanel()
 {
     QFETCH(QString, control);
     Program program;
@@ -601,7 +601,7 @@ void TestUnit1::focusGoesBackToPanel()
     QTRY_VERIFY(main.Panel1->hasFocus());
 }
 
-void TestUnit1::leavingTheGridParksItsSelection()
+void TestMainWindow::leavingTheGridParksItsSelection()
 {
     Program program;
     program.show();
@@ -631,7 +631,7 @@ QString titleOfNextModalDialog(const std::function<void()> &command)
     return title;
 }
 
-void TestUnit1::commandsRunFromButtonAndMenu_data()
+void TestMainWindow::commandsRunFromButtonAndMenu_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("viaMenu");
@@ -642,7 +642,7 @@ void TestUnit1::commandsRunFromButtonAndMenu_data()
 }
 
 // Each toolbar button and its menu item run the same command.
-void TestUnit1::commandsRunFromButtonAndMenu()
+void TestMainWindow::commandsRunFromButtonAndMenu()
 {
     QFETCH(QString, command);
     QFETCH(bool, viaMenu);
@@ -702,7 +702,7 @@ int main(int argc, char **argv)
 {
     platform::Application app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    TestUnit1 test;
+    TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -140,7 +140,7 @@ QString commandState(const TfrmDiag &window, const AppSettings &settings)
 
 } // namespace
 
-class TestUnit2 : public QObject {
+class TestDiagramWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -196,19 +196,19 @@ private:
     QTemporaryDir m_config;
 };
 
-void TestUnit2::initTestCase()
+void TestDiagramWindow::initTestCase()
 {
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
 }
 
-void TestUnit2::init()
+void TestDiagramWindow::init()
 {
     platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
     platform::setScreenWidthForTesting(1024);
 }
 
-void TestUnit2::creation_appliesEverySetting()
+void TestDiagramWindow::creation_appliesEverySetting()
 {
     AppSettings settings;
     settings.DiagTop = 40;
@@ -246,7 +246,7 @@ void TestUnit2::creation_appliesEverySetting()
     QCOMPARE(settings.DiagLineAt, QStringLiteral("1,5"));
 }
 
-void TestUnit2::creation_person_data()
+void TestDiagramWindow::creation_person_data()
 {
     QTest::addColumn<int>("storedSex");
     QTest::addColumn<int>("storedKg");
@@ -258,7 +258,7 @@ void TestUnit2::creation_person_data()
     QTest::newRow("any other sex is a woman") << 2 << 95 << TSex::Woman << 95;
 }
 
-void TestUnit2::creation_person()
+void TestDiagramWindow::creation_person()
 {
     QFETCH(int, storedSex);
     QFETCH(int, storedKg);
@@ -275,7 +275,7 @@ void TestUnit2::creation_person()
     QVERIFY(!window.Diag()->HasData());
 }
 
-void TestUnit2::creation_startHour_data()
+void TestDiagramWindow::creation_startHour_data()
 {
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("text");
@@ -289,7 +289,7 @@ void TestUnit2::creation_startHour_data()
         << 30 << QStringLiteral("23:00") << 23;
 }
 
-void TestUnit2::creation_startHour()
+void TestDiagramWindow::creation_startHour()
 {
     QFETCH(int, stored);
     QFETCH(QString, text);
@@ -305,7 +305,7 @@ void TestUnit2::creation_startHour()
     QCOMPARE(int(settings.DiagTime), hour);
 }
 
-void TestUnit2::creation_limit_data()
+void TestDiagramWindow::creation_limit_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<float>("limit");
@@ -321,7 +321,7 @@ void TestUnit2::creation_limit_data()
     QTest::newRow("0,1 is the bottom") << QStringLiteral("0,1") << 0.1f << true << false;
 }
 
-void TestUnit2::creation_limit()
+void TestDiagramWindow::creation_limit()
 {
     QFETCH(QString, stored);
     QFETCH(float, limit);
@@ -340,7 +340,7 @@ void TestUnit2::creation_limit()
     QCOMPARE(settings.DiagLineAt, stored);
 }
 
-void TestUnit2::creation_zoomStates_data()
+void TestDiagramWindow::creation_zoomStates_data()
 {
     QTest::addColumn<int>("screenWidth");
     QTest::addColumn<QSize>("storedWindow");
@@ -365,7 +365,7 @@ void TestUnit2::creation_zoomStates_data()
         << true;
 }
 
-void TestUnit2::creation_zoomStates()
+void TestDiagramWindow::creation_zoomStates()
 {
     QFETCH(int, screenWidth);
     QFETCH(QSize, storedWindow);
@@ -393,7 +393,7 @@ void TestUnit2::creation_zoomStates()
     QCOMPARE(pairDisabled(frmDiag, "sbMinus", "mKleiner"), !zoomOutEnabled);
 }
 
-void TestUnit2::changeSex_data()
+void TestDiagramWindow::changeSex_data()
 {
     QTest::addColumn<int>("storedSex");
     QTest::addColumn<int>("index");
@@ -407,7 +407,7 @@ void TestUnit2::changeSex_data()
     QTest::newRow("2 keeps the man") << 0 << 2 << TSex::Men << QStringLiteral("0,25");
 }
 
-void TestUnit2::changeSex()
+void TestDiagramWindow::changeSex()
 {
     QFETCH(int, storedSex);
     QFETCH(int, index);
@@ -427,7 +427,7 @@ void TestUnit2::changeSex()
     QCOMPARE(settings.DiagSex, std::uint8_t(storedSex));
 }
 
-void TestUnit2::readOut_data()
+void TestDiagramWindow::readOut_data()
 {
     QTest::addColumn<float>("litres");
     QTest::addColumn<int>("slot");
@@ -440,7 +440,7 @@ void TestUnit2::readOut_data()
         << 10.0f << 2 << QStringLiteral("Uhrzeit:  13:00       Zechwert:  140,");
 }
 
-void TestUnit2::readOut()
+void TestDiagramWindow::readOut()
 {
     QFETCH(float, litres);
     QFETCH(int, slot);
@@ -465,7 +465,7 @@ void TestUnit2::readOut()
 
 // The window has no minimize button, but some window managers draw one;
 // minimized alone it would be lost until the next start.
-void TestUnit2::staysShownWhenMinimizedAlone()
+void TestDiagramWindow::staysShownWhenMinimizedAlone()
 {
     AppSettings settings;
     QMainWindow owner;
@@ -483,7 +483,7 @@ void TestUnit2::staysShownWhenMinimizedAlone()
     QVERIFY(window.isMinimized());
 }
 
-void TestUnit2::zoomIn_data()
+void TestDiagramWindow::zoomIn_data()
 {
     QTest::addColumn<int>("screenWidth");
     QTest::addColumn<std::vector<int>>("widths");
@@ -492,7 +492,7 @@ void TestUnit2::zoomIn_data()
     QTest::newRow("800") << 800 << std::vector<int>{538, 634, 730};
 }
 
-void TestUnit2::zoomIn()
+void TestDiagramWindow::zoomIn()
 {
     QFETCH(int, screenWidth);
     QFETCH(std::vector<int>, widths);
@@ -516,7 +516,7 @@ void TestUnit2::zoomIn()
     QCOMPARE(platform::outerGeometry(&window).topLeft(), QPoint(0, 0));
 }
 
-void TestUnit2::zoomIn_exactFitChangesNothing()
+void TestDiagramWindow::zoomIn_exactFitChangesNothing()
 {
     platform::setScreenWidthForTesting(442 + 96);
     AppSettings settings;
@@ -529,7 +529,7 @@ void TestUnit2::zoomIn_exactFitChangesNothing()
     QVERIFY(pairEnabled(window, "sbPlus", "mGroesser"));
 }
 
-void TestUnit2::zoomOut_data()
+void TestDiagramWindow::zoomOut_data()
 {
     QTest::addColumn<int>("storedWidth");
     QTest::addColumn<std::vector<int>>("widths");
@@ -538,7 +538,7 @@ void TestUnit2::zoomOut_data()
     QTest::newRow("off the grid goes below 442 once") << 500 << std::vector<int>{404};
 }
 
-void TestUnit2::zoomOut()
+void TestDiagramWindow::zoomOut()
 {
     QFETCH(int, storedWidth);
     QFETCH(std::vector<int>, widths);
@@ -562,7 +562,7 @@ void TestUnit2::zoomOut()
     QCOMPARE(settings.DiagHfrm, 270 - 30 * static_cast<int>(widths.size()));
 }
 
-void TestUnit2::buttonAndItemRunTheSameCommand_data()
+void TestDiagramWindow::buttonAndItemRunTheSameCommand_data()
 {
     QTest::addColumn<QString>("buttonName");
     QTest::addColumn<QString>("itemName");
@@ -574,7 +574,7 @@ void TestUnit2::buttonAndItemRunTheSameCommand_data()
     QTest::newRow("copy") << QStringLiteral("sbClipboard") << QStringLiteral("mKopieren");
 }
 
-void TestUnit2::buttonAndItemRunTheSameCommand()
+void TestDiagramWindow::buttonAndItemRunTheSameCommand()
 {
     QFETCH(QString, buttonName);
     QFETCH(QString, itemName);
@@ -609,7 +609,7 @@ void TestUnit2::buttonAndItemRunTheSameCommand()
     QCOMPARE(commandState(itemWindow, byItem), afterButton);
 }
 
-void TestUnit2::gridAndLine_data()
+void TestDiagramWindow::gridAndLine_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("grid");
@@ -620,7 +620,7 @@ void TestUnit2::gridAndLine_data()
     QTest::newRow("line menu item") << QStringLiteral("mLinie") << false;
 }
 
-void TestUnit2::gridAndLine()
+void TestDiagramWindow::gridAndLine()
 {
     QFETCH(QString, command);
     QFETCH(bool, grid);
@@ -649,7 +649,7 @@ void TestUnit2::gridAndLine()
     QVERIFY(!button(window, grid ? "sbGrid" : "sbLine")->isChecked());
 }
 
-void TestUnit2::limitSteps_data()
+void TestDiagramWindow::limitSteps_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QLocale>("locale");
@@ -671,7 +671,7 @@ void TestUnit2::limitSteps_data()
         << true << 7 << QStringLiteral("0.7") << QStringLiteral("0.1") << 0.1f;
 }
 
-void TestUnit2::limitSteps()
+void TestDiagramWindow::limitSteps()
 {
     QFETCH(QString, command);
     QFETCH(QLocale, locale);
@@ -707,14 +707,14 @@ void TestUnit2::limitSteps()
     QCOMPARE(settings.DiagLineAt, texts.at(texts.size() - 2));
 }
 
-void TestUnit2::colors_data()
+void TestDiagramWindow::colors_data()
 {
     QTest::addColumn<int>("tag");
     for (std::size_t i = 0; i < ColorCommands.size(); ++i)
         QTest::newRow(ColorCommands[i].caption) << static_cast<int>(i) + 1;
 }
 
-void TestUnit2::colors()
+void TestDiagramWindow::colors()
 {
     QFETCH(int, tag);
     const ColorCommand &command = ColorCommands[static_cast<std::size_t>(tag - 1)];
@@ -751,7 +751,7 @@ void TestUnit2::colors()
     }
 }
 
-void TestUnit2::colors_cancelChangesNothing()
+void TestDiagramWindow::colors_cancelChangesNothing()
 {
     AppSettings settings;
     TfrmDiag window(settings);
@@ -770,7 +770,7 @@ void TestUnit2::colors_cancelChangesNothing()
     QCOMPARE(window.Diag()->Surface(), pictureBefore);
 }
 
-void TestUnit2::colors_platformDialog_data()
+void TestDiagramWindow::colors_platformDialog_data()
 {
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<platform::TColor>("stored");
@@ -780,7 +780,7 @@ void TestUnit2::colors_platformDialog_data()
 }
 
 // The real colour dialog: preset to the curve's colour, answered by the user.
-void TestUnit2::colors_platformDialog()
+void TestDiagramWindow::colors_platformDialog()
 {
     QFETCH(bool, confirm);
     QFETCH(platform::TColor, stored);
@@ -809,7 +809,7 @@ void TestUnit2::colors_platformDialog()
     QCOMPARE(window.Diag()->LineColor(), stored);
 }
 
-void TestUnit2::colors_popupAtLowerLeftOfButton()
+void TestDiagramWindow::colors_popupAtLowerLeftOfButton()
 {
     AppSettings settings;
     TfrmDiag window(settings);
@@ -825,7 +825,7 @@ void TestUnit2::colors_popupAtLowerLeftOfButton()
     popup->close();
 }
 
-void TestUnit2::startHour_arrowsStopAtBothEnds()
+void TestDiagramWindow::startHour_arrowsStopAtBothEnds()
 {
     AppSettings settings;
     TfrmDiag window(settings);
@@ -854,7 +854,7 @@ void TestUnit2::startHour_arrowsStopAtBothEnds()
     QCOMPARE(seen.size(), 12 + 23);
 }
 
-void TestUnit2::startHour_reachesMainWindow()
+void TestDiagramWindow::startHour_reachesMainWindow()
 {
     AppSettings settings;
     TfrmDiag window(settings);
@@ -877,7 +877,7 @@ void TestUnit2::startHour_reachesMainWindow()
     QCOMPARE(window.Diag()->Model().SlotGrams(3), grams);
 }
 
-void TestUnit2::startHour_boxNeverKeepsFocus()
+void TestDiagramWindow::startHour_boxNeverKeepsFocus()
 {
     AppSettings settings;
     TfrmDiag window(settings);
@@ -896,7 +896,7 @@ void TestUnit2::startHour_boxNeverKeepsFocus()
     QCOMPARE(box->text(), QStringLiteral("12:00"));
 }
 
-void TestUnit2::peakDelay_data()
+void TestDiagramWindow::peakDelay_data()
 {
     QTest::addColumn<QStringList>("senders");
     QTest::addColumn<QList<int>>("minutes");
@@ -910,7 +910,7 @@ void TestUnit2::peakDelay_data()
     QTest::newRow("button, min30") << QStringList{"sbMaxAtMinutes", "min30"} << QList<int>{30, 30};
 }
 
-void TestUnit2::peakDelay()
+void TestDiagramWindow::peakDelay()
 {
     QFETCH(QStringList, senders);
     QFETCH(QList<int>, minutes);
@@ -941,7 +941,7 @@ void TestUnit2::peakDelay()
     }
 }
 
-void TestUnit2::copy_putsDiagramOfItsSizeOnClipboard()
+void TestDiagramWindow::copy_putsDiagramOfItsSizeOnClipboard()
 {
     AppSettings settings;
     TfrmDiag window(settings);
@@ -961,5 +961,5 @@ void TestUnit2::copy_putsDiagramOfItsSizeOnClipboard()
              expected.convertToFormat(QImage::Format_RGB32));
 }
 
-QTEST_MAIN(TestUnit2)
+QTEST_MAIN(TestDiagramWindow)
 #include "tst_DiagramWindow.moc"

@@ -116,7 +116,7 @@ Q_DECLARE_METATYPE(GridRows)
 Q_DECLARE_METATYPE(CloseAttempt)
 Q_DECLARE_METATYPE(DrinkDefinition)
 
-class TestGetraenk : public QObject {
+class TestDrinksDialog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -156,21 +156,21 @@ private:
     RecordingSink m_sink;
 };
 
-std::unique_ptr<TfrmDrinks> TestGetraenk::shownDialog(DrinkTable &table, QWidget *parent)
+std::unique_ptr<TfrmDrinks> TestDrinksDialog::shownDialog(DrinkTable &table, QWidget *parent)
 {
     auto dialog = std::make_unique<TfrmDrinks>(table, QRect(100, 100, 500, 300), parent);
     dialog->show();
     return dialog;
 }
 
-void TestGetraenk::opensWithTable_data()
+void TestDrinksDialog::opensWithTable_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::newRow("decimal comma") << QLocale(QLocale::German, QLocale::Germany);
     QTest::newRow("decimal point") << QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-void TestGetraenk::opensWithTable()
+void TestDrinksDialog::opensWithTable()
 {
     QFETCH(QLocale, locale);
     platform::setUserLocale(locale);
@@ -195,7 +195,7 @@ void TestGetraenk::opensWithTable()
     QCOMPARE(described(table), described(expected));
 }
 
-void TestGetraenk::gridLayout()
+void TestDrinksDialog::gridLayout()
 {
     DrinkTable table = defaultTable();
     auto dialog = shownDialog(table);
@@ -218,7 +218,7 @@ void TestGetraenk::gridLayout()
              "the first name cell is edited at once");
 }
 
-void TestGetraenk::placement_data()
+void TestDrinksDialog::placement_data()
 {
     QTest::addColumn<QRect>("mainFrame");
     QTest::addColumn<QPoint>("topLeft");
@@ -227,7 +227,7 @@ void TestGetraenk::placement_data()
     QTest::newRow("left of the screen") << QRect(-400, -10, 301, 215) << QPoint(-376, 20);
 }
 
-void TestGetraenk::placement()
+void TestDrinksDialog::placement()
 {
     QFETCH(QRect, mainFrame);
     QFETCH(QPoint, topLeft);
@@ -241,7 +241,7 @@ void TestGetraenk::placement()
     QCOMPARE(dialog.frameGeometry().topLeft(), topLeft);
 }
 
-void TestGetraenk::keyFilter_data()
+void TestDrinksDialog::keyFilter_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QTestEventList>("keys");
@@ -288,7 +288,7 @@ void TestGetraenk::keyFilter_data()
     QTest::newRow("paste shortcut carrying a character") << 1 << x11Paste << "";
 }
 
-void TestGetraenk::keyFilter()
+void TestDrinksDialog::keyFilter()
 {
     QFETCH(int, column);
     QFETCH(QTestEventList, keys);
@@ -306,7 +306,7 @@ void TestGetraenk::keyFilter()
     QCOMPARE(cell(*dialog, 4, column), expected);
 }
 
-void TestGetraenk::tabMovesAndSwitchesFilter()
+void TestDrinksDialog::tabMovesAndSwitchesFilter()
 {
     DrinkTable table;
     ClearDrinkTable(table);
@@ -330,7 +330,7 @@ void TestGetraenk::tabMovesAndSwitchesFilter()
     QCOMPARE(cell(*dialog, 1, 0), QStringLiteral("x.1"));
 }
 
-void TestGetraenk::editorStaysOpenWhenFocusLeaves()
+void TestDrinksDialog::editorStaysOpenWhenFocusLeaves()
 {
     DrinkTable table = defaultTable();
     auto dialog = shownDialog(table);
@@ -352,7 +352,7 @@ void TestGetraenk::editorStaysOpenWhenFocusLeaves()
     QCOMPARE(cell(*dialog, 2, 0), QStringLiteral("Met"));
 }
 
-void TestGetraenk::closeValidation_data()
+void TestDrinksDialog::closeValidation_data()
 {
     QTest::addColumn<GridRows>("grid");
     QTest::addColumn<QString>("message");
@@ -401,7 +401,7 @@ void TestGetraenk::closeValidation_data()
         << GridRows{{0, "Bier", ""}, {3, "", "4"}} << NoDrink << Drinks{};
 }
 
-void TestGetraenk::closeValidation()
+void TestDrinksDialog::closeValidation()
 {
     QFETCH(GridRows, grid);
     QFETCH(QString, message);
@@ -432,7 +432,7 @@ void TestGetraenk::closeValidation()
     QCOMPARE(described(table), described(before));
 }
 
-void TestGetraenk::everyCloseAttemptValidates_data()
+void TestDrinksDialog::everyCloseAttemptValidates_data()
 {
     QTest::addColumn<CloseAttempt>("attempt");
     QTest::newRow("window close button") << CloseAttempt::CloseButton;
@@ -441,7 +441,7 @@ void TestGetraenk::everyCloseAttemptValidates_data()
     QTest::newRow("accept") << CloseAttempt::Accept;
 }
 
-void TestGetraenk::everyCloseAttemptValidates()
+void TestDrinksDialog::everyCloseAttemptValidates()
 {
     QFETCH(CloseAttempt, attempt);
     DrinkTable table = defaultTable();
@@ -478,7 +478,7 @@ void TestGetraenk::everyCloseAttemptValidates()
     QCOMPARE(described(table), described(tableOf({{"Bier", 5.2f}, {"Wein", 10.0f}})));
 }
 
-void TestGetraenk::modalRunEndsOnlyAfterValidClose()
+void TestDrinksDialog::modalRunEndsOnlyAfterValidClose()
 {
     DrinkTable table = defaultTable();
     TfrmDrinks dialog(table, QRect(0, 0, 400, 215));
@@ -506,7 +506,7 @@ void TestGetraenk::modalRunEndsOnlyAfterValidClose()
     QCOMPARE(described(table), described(tableOf({{"Apfelwein", 5.5f}})));
 }
 
-void TestGetraenk::namesSurviveSaveAndNewStart()
+void TestDrinksDialog::namesSurviveSaveAndNewStart()
 {
     const QStringList names = {QStringLiteral("Sekt \"Hausmarke\" 'trocken'"),
                                QStringLiteral("C:\\Getränke\\Bier\\"),
@@ -539,5 +539,5 @@ void TestGetraenk::namesSurviveSaveAndNewStart()
         QCOMPARE(cell(*dialog, row, 0), names[row]);
 }
 
-QTEST_MAIN(TestGetraenk)
+QTEST_MAIN(TestDrinksDialog)
 #include "tst_DrinksDialog.moc"

@@ -94,7 +94,7 @@ QList<std::pair<QString, float>> usedRows(const DrinkTable &drinks)
 
 } // namespace
 
-class TestReg : public QObject {
+class TestSettingsStore : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -580,5 +580,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
 };
 
-QTEST_MAIN(TestReg)
+QTEST_MAIN(TestSettingsStore)
 #include "tst_SettingsStore.moc"

@@ -84,7 +84,7 @@ public:
 
 } // namespace
 
-class TestShdLabel : public QObject {
+class TestShadowedLabel : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -103,7 +103,7 @@ private Q_SLOTS:
     void unchangedValueDoesNotRepaint();
 };
 
-void TestShdLabel::creationValues()
+void TestShadowedLabel::creationValues()
 {
     QWidget owner;
     TShadowedLabel label(&owner);
@@ -125,7 +125,7 @@ void TestShdLabel::creationValues()
     QCOMPARE(label.TxtHeight(), 0);
 }
 
-void TestShdLabel::copiesLieWhereTheShadowTypeSays_data()
+void TestShadowedLabel::copiesLieWhereTheShadowTypeSays_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("sl");
@@ -161,7 +161,7 @@ void TestShdLabel::copiesLieWhereTheShadowTypeSays_data()
         << QList<QPoint>{{-1, 2}, {-1, 2}, {0, 1}, {1, 0}} << QPoint(1, 0);
 }
 
-void TestShdLabel::copiesLieWhereTheShadowTypeSays()
+void TestShadowedLabel::copiesLieWhereTheShadowTypeSays()
 {
     QFETCH(int, type);
     QFETCH(int, sl);
@@ -196,7 +196,7 @@ void TestShdLabel::copiesLieWhereTheShadowTypeSays()
              reference(label.size(), Qt::white, caption, textSize, expectedFlags(true), stamps));
 }
 
-void TestShdLabel::alignmentMovesTheTextOrigin_data()
+void TestShadowedLabel::alignmentMovesTheTextOrigin_data()
 {
     QTest::addColumn<int>("alignment");
     QTest::addColumn<int>("width");
@@ -206,7 +206,7 @@ void TestShdLabel::alignmentMovesTheTextOrigin_data()
     QTest::newRow("right") << int(Qt::AlignRight) << 300;
 }
 
-void TestShdLabel::alignmentMovesTheTextOrigin()
+void TestShadowedLabel::alignmentMovesTheTextOrigin()
 {
     QFETCH(int, alignment);
     QFETCH(int, width);
@@ -233,7 +233,7 @@ void TestShdLabel::alignmentMovesTheTextOrigin()
                        {{{x0, 0}, Qt::red}, {{x0, 0}, Qt::red}, {{x0, 0}, Qt::blue}}));
 }
 
-void TestShdLabel::transparentLabelKeepsWhatLiesUnder()
+void TestShadowedLabel::transparentLabelKeepsWhatLiesUnder()
 {
     const QString caption = QStringLiteral("Zw");
     TShadowedLabel label;
@@ -264,7 +264,7 @@ void TestShdLabel::transparentLabelKeepsWhatLiesUnder()
     QCOMPARE(painted, expected);
 }
 
-void TestShdLabel::ampersandRule_data()
+void TestShadowedLabel::ampersandRule_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("showAccelChar");
@@ -281,7 +281,7 @@ void TestShdLabel::ampersandRule_data()
     QTest::newRow("caption cut at 255") << QString(300, u'x') << true << QString(255, u'x') << 0;
 }
 
-void TestShdLabel::ampersandRule()
+void TestShadowedLabel::ampersandRule()
 {
     QFETCH(QString, caption);
     QFETCH(bool, showAccelChar);
@@ -305,7 +305,7 @@ void TestShdLabel::ampersandRule()
                                 {{{-1, 0}, Qt::red}, {{-1, 0}, Qt::red}, {{-1, 0}, Qt::blue}}));
 }
 
-void TestShdLabel::autoSizeFollowsAlign_data()
+void TestShadowedLabel::autoSizeFollowsAlign_data()
 {
     QTest::addColumn<int>("align");
     QTest::addColumn<bool>("autoSize");
@@ -323,7 +323,7 @@ void TestShdLabel::autoSizeFollowsAlign_data()
     QTest::newRow("auto size off") << int(TShadowedLabel::alNone) << false << QRect(10, 20, 50, 40);
 }
 
-void TestShdLabel::autoSizeFollowsAlign()
+void TestShadowedLabel::autoSizeFollowsAlign()
 {
     QFETCH(int, align);
     QFETCH(bool, autoSize);
@@ -357,7 +357,7 @@ void TestShdLabel::autoSizeFollowsAlign()
         QCOMPARE(label.geometry(), QRect(0, 350 - height, 500, height));
 }
 
-void TestShdLabel::autoSizeFollowsShadowOffsets()
+void TestShadowedLabel::autoSizeFollowsShadowOffsets()
 {
     TShadowedLabel label;
     prepare(label, QStringLiteral("Zw"));
@@ -369,7 +369,7 @@ void TestShdLabel::autoSizeFollowsShadowOffsets()
     QVERIFY(label.width() > before.width() + 5);
 }
 
-void TestShdLabel::unchangedValueDoesNotRepaint_data()
+void TestShadowedLabel::unchangedValueDoesNotRepaint_data()
 {
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("other");
@@ -384,7 +384,7 @@ void TestShdLabel::unchangedValueDoesNotRepaint_data()
     QTest::newRow("ShowAccelChar") << QByteArray("ShowAccelChar") << QVariant(false);
 }
 
-void TestShdLabel::unchangedValueDoesNotRepaint()
+void TestShadowedLabel::unchangedValueDoesNotRepaint()
 {
     QFETCH(QByteArray, property);
     QFETCH(QVariant, other);
@@ -411,5 +411,5 @@ void TestShdLabel::unchangedValueDoesNotRepaint()
     QCOMPARE(label.property(property.constData()), other);
 }
 
-QTEST_MAIN(TestShdLabel)
+QTEST_MAIN(TestShadowedLabel)
 #include "tst_ShadowedLabel.moc"
