@@ -1,11 +1,61 @@
 #include "calc/CalcPicture.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QImageWriter>
 #include <QSaveFile>
 
 namespace calc {
 namespace {
+
+constexpr int PaletteSize = 256;
+// Qt spreads its 0..100 over zlib's levels 0..9; this is level 1. A diagram's
+// long runs of one colour compress well even so, and the higher levels cost
+// several times the time for a few kilobytes.
+constexpr int FastestCompression = 11;
+
+// The same pixels as an 8-bit palette image, a quarter of the data to filter
+// and compress; a null image when the picture has more colours than fit.
+QImage asPaletteImage(const QImage &picture)
+{
+    QImage indexed(picture.size(), QImage::Format_Indexed8);
+    if (indexed.isNull())
+        return {};
+    QList<QRgb> palette;
+    QHash<QRgb, uchar> indexOf;
+    QRgb current = 0;
+    uchar currentIndex = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        uchar *out = indexed.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            if (palette.isEmpty() || in[x] != current) {
+                current = in[x];
+                auto known = indexOf.constFind(current);
+                if (known == indexOf.cend()) {
+                    if (palette.size() == PaletteSize)
+                        return {};
+                    known = indexOf.insert(current, static_cast<uchar>(palette.size()));
+                    palette.append(current | 0xff000000u);
+                }
+                currentIndex = *known;
+            }
+            out[x] = currentIndex;
+        }
+    }
+    indexed.setColorTable(palette);
+    return indexed;
+}
+
+// The picture in the form that is quickest to write and decodes to the same
+// pixels.
+QImage fastestToWrite(const QImage &picture)
+{
+    if (picture.format() != QImage::Format_RGB32)
+        return picture;
+    const QImage indexed = asPaletteImage(picture);
+    return indexed.isNull() ? picture : indexed;
+}
 
 [[noreturn]] void refusePicturePath(const QString &path)
 {
@@ -69,7 +119,9 @@ void savePng(const QImage &picture, const QString &path)
     // step leaves nothing behind.
     QSaveFile file(pictureTarget(path));
     QImageWriter writer(&file, "png");
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(picture) || !file.commit())
+    writer.setCompression(FastestCompression);
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(fastestToWrite(picture)) ||
+        !file.commit())
         refusePicturePath(path);
 }
 
