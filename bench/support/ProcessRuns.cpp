@@ -48,9 +48,10 @@ pid_t spawn(const Command &command)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string output = command.outputFile.empty() ? "/dev/null" : command.outputFile;
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Both programs of a pair write to the same sink; what the toolkit says
+    // about the offscreen platform would drown the table.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> arguments = command.arguments;
     std::vector<std::string> environment = mergedEnvironment(command);
     pid_t pid = 0;

@@ -15,8 +15,6 @@ struct Command {
     std::vector<std::string> arguments;
     // Set on top of this process's environment.
     std::vector<std::pair<std::string, std::string>> environment;
-    // Standard output goes here; empty discards it.
-    std::string outputFile;
 };
 
 struct Run {

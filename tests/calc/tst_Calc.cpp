@@ -1,5 +1,6 @@
 #include "calc/Calc.h"
 #include "calc/CalcArguments.h"
+#include "calc/CalcPicture.h"
 #include "calc/CalcReport.h"
 #include "diagram/DiagramWindow.h"
 #include "platform/Colors.h"
@@ -123,6 +124,28 @@ AppSettings distinctColours()
     return settings;
 }
 
+// Every pixel a colour of its own, row by row, so that the count of
+// colours is exact.
+QImage distinctPixels(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    int next = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x, ++next)
+            picture.setPixel(x, y, qRgb(next % 256, next / 256 % 256, 255 - next % 7));
+    }
+    return picture;
+}
+
+QImage largeDiagram()
+{
+    PerMilleModel model;
+    for (int slot = 0; slot < PerMilleModel::SlotCount; slot += 9)
+        model.AddDrink(static_cast<std::uint8_t>(slot), 0.5f, 5.0f);
+    return calc::renderDiagram(model, calc::lookFromSettings(distinctColours()),
+                               snapDiagramSize(QSize(1874, 620)));
+}
+
 } // namespace
 
 class TestCalc : public QObject {
@@ -159,6 +182,8 @@ private Q_SLOTS:
     void pictureSize();
     void storeIsNeverWritten_data();
     void storeIsNeverWritten();
+    void savedPictureKeepsEveryPixel_data();
+    void savedPictureKeepsEveryPixel();
 
 private:
     QString storeFile() const
@@ -752,6 +777,26 @@ void TestCalc::storeIsNeverWritten()
     QCOMPARE(QDir(m_config->path() + "/zechwert").entryList(), folderBefore);
     QCOMPARE(fileBytes(storeFile()), bytesBefore);
     QCOMPARE(QFileInfo(storeFile()).lastModified(), before.lastModified());
+}
+
+void TestCalc::savedPictureKeepsEveryPixel_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::newRow("diagram in stored colours") << largeDiagram();
+    QTest::newRow("256 colours") << distinctPixels(QSize(16, 16));
+    QTest::newRow("257 colours") << distinctPixels(QSize(257, 1));
+    QTest::newRow("true colour") << distinctPixels(QSize(300, 200));
+}
+
+void TestCalc::savedPictureKeepsEveryPixel()
+{
+    QFETCH(QImage, picture);
+    const QString path = scratch(QStringLiteral("bild.png"));
+    calc::savePng(picture, path);
+
+    const QImage decoded(path, "png");
+    QCOMPARE(decoded.size(), picture.size());
+    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), picture);
 }
 
 QTEST_MAIN(TestCalc)
