@@ -60,7 +60,8 @@ void integerCurve(Hundredths &levels)
         if (levels[slot] != 0) {
             const int peak = levels[slot + 2] * 100 + rise;
             levels[slot + 2] = roundedToHundredths(peak);
-            levels[slot + 1] = roundedToHundredths(levels[slot] * 100 + (peak - levels[slot] * 100) / 2);
+            levels[slot + 1] =
+                roundedToHundredths(levels[slot] * 100 + (peak - levels[slot] * 100) / 2);
         } else {
             const int peak = std::max(rise - 1000, 0);
             levels[slot + 2] = roundedToHundredths(peak);

@@ -25,8 +25,8 @@ void compare(const char *title, std::vector<std::string> arguments)
     arguments.insert(arguments.begin(), ZW_CALC);
     const bench::Comparison comparison = bench::compareAlternating(
         command(std::move(arguments)), command({ZW_PLAIN}), Runs, Timeout);
-    std::printf("zechwert-calc %s against a plain process printing 97 lines, %d runs each\n",
-                title, Runs);
+    std::printf("zechwert-calc %s against a plain process printing 97 lines, %d runs each\n", title,
+                Runs);
     bench::printComparison("zechwert-calc", "plain", comparison);
 }
 
@@ -34,8 +34,8 @@ void compare(const char *title, std::vector<std::string> arguments)
 
 int main()
 {
-    const std::vector<std::string> drinks{"--sex",  "Mann",  "--kg",          "80",
-                                          "--start", "18",   "--drink",       "20:00/0,5/5",
+    const std::vector<std::string> drinks{"--sex",   "Mann",       "--kg",    "80",
+                                          "--start", "18",         "--drink", "20:00/0,5/5",
                                           "--drink", "21:00/0,5/5"};
     try {
         compare("text", drinks);

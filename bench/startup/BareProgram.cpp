@@ -49,8 +49,10 @@ QTableWidget *valueTable()
     for (int row = 0; row < Rows; ++row) {
         const int level = row < Slots ? curve[static_cast<std::size_t>(row)] : 0;
         table->setItem(row, 0, new QTableWidgetItem(clockOf(row)));
-        table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("%1,%2").arg(level / 100).arg(
-                                   level % 100, 2, 10, QLatin1Char('0'))));
+        table->setItem(row, 1,
+                       new QTableWidgetItem(QStringLiteral("%1,%2")
+                                                .arg(level / 100)
+                                                .arg(level % 100, 2, 10, QLatin1Char('0'))));
     }
     return table;
 }
@@ -86,8 +88,8 @@ protected:
         QPolygon line;
         for (int slot = 0; slot < Slots; ++slot)
             line << QPoint(plot.left() + slot * plot.width() / (Slots - 1),
-                           plot.bottom() - curve[static_cast<std::size_t>(slot)] *
-                                               plot.height() / 300);
+                           plot.bottom() -
+                               curve[static_cast<std::size_t>(slot)] * plot.height() / 300);
         painter.drawPolyline(line);
     }
 };

@@ -5,8 +5,8 @@
 #include "support/ProcessRuns.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
@@ -31,8 +31,8 @@ public:
             throw std::runtime_error("no pipe for Xvfb");
         const std::string fd = std::to_string(channel[1]);
         std::string program = "Xvfb";
-        std::vector<std::string> arguments{program, "-displayfd", fd, "-screen", "0",
-                                           "1920x1080x24", "-nolisten", "tcp"};
+        std::vector<std::string> arguments{program, "-displayfd",   fd,          "-screen",
+                                           "0",     "1920x1080x24", "-nolisten", "tcp"};
         std::vector<char *> pointers;
         for (std::string &argument : arguments)
             pointers.push_back(argument.data());
@@ -92,11 +92,10 @@ bench::Command observed(const std::string &program, std::vector<std::string> arg
 void compareStartup(const char *title,
                     const std::vector<std::pair<std::string, std::string>> &platform)
 {
-    const bench::Comparison comparison =
-        bench::compareAlternating(observed(ZW_PROGRAM, {"ns"}, platform),
-                                  observed(ZW_BARE, {}, platform), Runs, Timeout);
-    std::printf("Start-up until both windows have painted, %s, %d runs each, alternating\n",
-                title, Runs);
+    const bench::Comparison comparison = bench::compareAlternating(
+        observed(ZW_PROGRAM, {"ns"}, platform), observed(ZW_BARE, {}, platform), Runs, Timeout);
+    std::printf("Start-up until both windows have painted, %s, %d runs each, alternating\n", title,
+                Runs);
     bench::printComparison("zechwert", "bare Qt", comparison);
 }
 

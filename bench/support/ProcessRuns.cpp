@@ -59,8 +59,7 @@ pid_t spawn(const Command &command)
                                   pointersTo(arguments).data(), pointersTo(environment).data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        throw std::runtime_error("cannot start " + arguments.front() + ": " +
-                                 std::strerror(error));
+        throw std::runtime_error("cannot start " + arguments.front() + ": " + std::strerror(error));
     return pid;
 }
 
@@ -132,9 +131,8 @@ Spread spreadOf(std::vector<double> values)
         return {};
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
-    const double median = values.size() % 2 == 1
-                              ? values[middle]
-                              : (values[middle - 1] + values[middle]) / 2.0;
+    const double median =
+        values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
     return {values.front(), median, values.back()};
 }
 
@@ -196,8 +194,7 @@ void printComparison(const std::string &nameA, const std::string &nameB,
     std::printf("  %-28s %9s %9s %9s\n", "", "min", "median", "max");
     printRow(nameA + " time", spreadOf(timesOf(comparison.a)), "ms");
     printRow(nameB + " time", spreadOf(timesOf(comparison.b)), "ms");
-    printRow("ratio time", spreadOf(pairRatios(timesOf(comparison.a), timesOf(comparison.b))),
-             "x");
+    printRow("ratio time", spreadOf(pairRatios(timesOf(comparison.a), timesOf(comparison.b))), "x");
     printRow(nameA + " peak memory", spreadOf(peaksOf(comparison.a)), "MiB");
     printRow(nameB + " peak memory", spreadOf(peaksOf(comparison.b)), "MiB");
     printRow("ratio peak memory",

@@ -35,8 +35,8 @@ public:
             ratios.push_back(a->second[i] / b->second[i]);
         std::sort(ratios.begin(), ratios.end());
         const std::size_t middle = ratios.size() / 2;
-        const double median = ratios.size() % 2 == 1 ? ratios[middle]
-                                                     : (ratios[middle - 1] + ratios[middle]) / 2;
+        const double median =
+            ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
         std::printf("ratio %s / %s: min %.3f median %.3f max %.3f (%zu repetitions)\n",
                     name.c_str(), baseline.c_str(), ratios.front(), median, ratios.back(),
                     ratios.size());
