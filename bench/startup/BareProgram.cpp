@@ -1,5 +1,6 @@
-// The toolkit's own cost of what the program shows at start: a table of 99
-// rows and a painted 434 x 170 diagram, each in a window of its own. The
+// The toolkit's own cost of what the program shows at its first start: a
+// table of 99 rows at 0,00 and a painted 434 x 170 diagram with the empty
+// curve, each in a window of its own. The
 // "&Drucken" entry makes a printer and opens the print dialog only when used.
 
 #include <QAction>
@@ -11,7 +12,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTableWidget>
-#include <array>
 
 namespace {
 
@@ -27,32 +27,14 @@ QString clockOf(int slot)
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-// A curve like the program's first one: a rise over an hour, then 0.05 less
-// every half hour.
-std::array<int, Slots> hundredthsCurve()
-{
-    std::array<int, Slots> curve{};
-    int level = 0;
-    for (int slot = 0; slot < Slots; ++slot) {
-        level = slot < 3 ? slot * 40 : std::max(level - 5, 0);
-        curve[static_cast<std::size_t>(slot)] = level;
-    }
-    return curve;
-}
-
 QTableWidget *valueTable()
 {
     auto *table = new QTableWidget(Rows, 2);
     table->setHorizontalHeaderLabels({QStringLiteral("Uhrzeit"), QStringLiteral("Promille")});
     table->verticalHeader()->hide();
-    const std::array<int, Slots> curve = hundredthsCurve();
     for (int row = 0; row < Rows; ++row) {
-        const int level = row < Slots ? curve[static_cast<std::size_t>(row)] : 0;
         table->setItem(row, 0, new QTableWidgetItem(clockOf(row)));
-        table->setItem(row, 1,
-                       new QTableWidgetItem(QStringLiteral("%1,%2")
-                                                .arg(level / 100)
-                                                .arg(level % 100, 2, 10, QLatin1Char('0'))));
+        table->setItem(row, 1, new QTableWidgetItem(QStringLiteral("0,00")));
     }
     return table;
 }
@@ -83,13 +65,11 @@ protected:
             painter.drawText(x - 12, height() - 4, clockOf(hour * 2));
             painter.setPen(Qt::lightGray);
         }
+        // The empty curve of a start without drinks, drawn slot by slot.
         painter.setPen(Qt::red);
-        const std::array<int, Slots> curve = hundredthsCurve();
         QPolygon line;
         for (int slot = 0; slot < Slots; ++slot)
-            line << QPoint(plot.left() + slot * plot.width() / (Slots - 1),
-                           plot.bottom() -
-                               curve[static_cast<std::size_t>(slot)] * plot.height() / 300);
+            line << QPoint(plot.left() + slot * plot.width() / (Slots - 1), plot.bottom());
         painter.drawPolyline(line);
     }
 };
@@ -111,7 +91,7 @@ int main(int argc, char **argv)
     QAction *print = tableWindow.menuBar()->addAction(QStringLiteral("&Drucken"));
     QObject::connect(print, &QAction::triggered, &tableWindow,
                      [&tableWindow] { openPrintDialog(&tableWindow); });
-    tableWindow.resize(300, 500);
+    tableWindow.resize(492, 210);
 
     QMainWindow diagramWindow;
     diagramWindow.setCentralWidget(new DiagramWidget);
