@@ -342,6 +342,13 @@ void TfrmMain::FormShow()
     FocusPanel();
 }
 
+void TfrmMain::followStartHour(const QStringList &timeLabels)
+{
+    RefillTimeChooser(timeLabels);
+    UpDateGZechwert();
+    RefreshDrinkTimes();
+}
+
 void TfrmMain::RefillTimeChooser(const QStringList &timeLabels)
 {
     cbZeit->clear();

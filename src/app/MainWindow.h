@@ -1,6 +1,5 @@
 #pragma once
 
-#include "diagram/MainWindowLink.h"
 #include "print/PagePrinter.h"
 #include "settings/Settings.h"
 
@@ -47,7 +46,7 @@ inline constexpr std::array<float, 10> LitresTable{0.02f, 0.04f, 0.1f,  0.15f, 0
 // The main window: person, drinks, the commands, the per-mille table and the
 // list of drinks entered. The per-mille model lives in the diagram window's
 // control; this window reaches it there.
-class TfrmMain : public QMainWindow, public MainWindowLink {
+class TfrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -65,9 +64,13 @@ public:
     const IntakeList &Entries() const { return m_intakeList; }
     int PopupEntryIndex() const { return m_popupEntryIndex; }
 
-    void RefillTimeChooser(const QStringList &timeLabels) override;
-    void UpDateGZechwert() override;
-    void RefreshDrinkTimes() override;
+    // After a new start hour of the diagram window: the per-mille table
+    // takes its times from the time chooser, so the chooser is refilled first.
+    void followStartHour(const QStringList &timeLabels);
+    void RefillTimeChooser(const QStringList &timeLabels);
+    void UpDateGZechwert();
+    // Give every listed drink the time text of its slot again.
+    void RefreshDrinkTimes();
 
     void UpDateAuswahl();
     void UpDateListe();

@@ -1,6 +1,5 @@
 #include "diagram/DiagramWindow.h"
 
-#include "diagram/MainWindowLink.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
@@ -155,11 +154,6 @@ TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
     Panel1->setFocus();
 
     FormCreate();
-}
-
-void TfrmDiag::SetMainWindowLink(MainWindowLink *link)
-{
-    m_link = link;
 }
 
 void TfrmDiag::SetColorChooser(ColorChooser chooser)
@@ -535,13 +529,7 @@ void TfrmDiag::tEditChange()
     const int hour = tEdit->text().left(2).toInt();
     m_diag->SetTimeStart(static_cast<std::uint8_t>(hour));
     m_settings.DiagTime = m_diag->TimeStart();
-    if (m_link == nullptr)
-        return;
-    // The per-mille table takes its times from the time chooser, so the
-    // chooser is refilled first.
-    m_link->RefillTimeChooser(m_diag->TimeLabels());
-    m_link->UpDateGZechwert();
-    m_link->RefreshDrinkTimes();
+    Q_EMIT startHourChanged(m_diag->TimeLabels());
 }
 
 void TfrmDiag::tEditEnter()
@@ -555,8 +543,7 @@ void TfrmDiag::sbMaxAtMinutesClick(const QObject *sender)
         showMaxAtMinutes(sbMaxAtMinutes->text() == QLatin1String("60") ? 30 : 60);
     else
         showMaxAtMinutes(sender->objectName() == QLatin1String("min60") ? 60 : 30);
-    if (m_link != nullptr)
-        m_link->UpDateGZechwert();
+    Q_EMIT curveChanged();
 }
 
 void TfrmDiag::showMaxAtMinutes(int minutes)

@@ -8,7 +8,6 @@
 #include <QString>
 #include <functional>
 
-class MainWindowLink;
 class QAction;
 class QFrame;
 class QLabel;
@@ -35,14 +34,18 @@ public:
 
     explicit TfrmDiag(AppSettings &settings, QWidget *parent = nullptr);
 
-    // Without a link the steps that refresh the main window are skipped.
-    void SetMainWindowLink(MainWindowLink *link);
     TZechDiag *Diag() { return m_diag; }
     // 0 man, 1 woman, any other index keeps the sex; recalculates always.
     void ChangeSex(int index);
     // The read-out of the time and value under the mouse.
     QString ZechwertText() const;
     void SetColorChooser(ColorChooser chooser);
+
+Q_SIGNALS:
+    // The start hour changed; the labels are the new times of the slots.
+    void startHourChanged(const QStringList &timeLabels);
+    // The curve was computed again with another time to the maximum.
+    void curveChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,7 +93,6 @@ private:
     void DiagMouseMove();
 
     AppSettings &m_settings;
-    MainWindowLink *m_link = nullptr;
     ColorChooser m_colorChooser;
 
     QWidget *Panel1 = nullptr;

@@ -1,3 +1,4 @@
+#include "app/LinkWindows.h"
 #include "app/StringGrid.h"
 #include "app/MainWindow.h"
 #include "diagram/DiagramWindow.h"
@@ -55,8 +56,7 @@ struct Program {
 
     Program()
     {
-        main.SetDiagWindow(&diag);
-        diag.SetMainWindowLink(&main);
+        linkWindows(main, diag);
     }
 
     void show()
