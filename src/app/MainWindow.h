@@ -135,6 +135,7 @@ private:
     void createInputRow();
     void createPanel1();
     void connectHandlers();
+    void nameControls();
     void loadSettings();
     void applySettings();
     void setHeaders();

@@ -53,23 +53,19 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct CommandPair {
-        QToolButton *button = nullptr;
-        QAction *item = nullptr;
-        void setEnabled(bool enabled) const;
-    };
-
+    void buildCommands();
+    QAction *addCommand(const char *name, const QString &caption, void (TfrmDiag::*handler)());
+    static QRect speedButtonRect(int x);
     void buildToolbar(QWidget *client);
     void buildMenus();
     void buildColorItems(QMenu *menu, const char *namePrefix);
-    QToolButton *addSpeedButton(const char *name, int x, const QString &hint);
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
-    void connectCommand(QToolButton *button, QAction *item, void (TfrmDiag::*handler)());
     void layoutClientArea();
 
     void FormCreate();
     void applyDiagramSettings();
     void setFirstCommandStates();
+    void stepSizes(int steps);
     void applyWindowSizes();
     void applyLimitText();
     void fitToScreen();
@@ -122,9 +118,4 @@ private:
     QAction *min30 = nullptr;
     QAction *mKopieren = nullptr;
     QMenu *fPopup = nullptr;
-
-    CommandPair m_zoomIn;
-    CommandPair m_zoomOut;
-    CommandPair m_limitUp;
-    CommandPair m_limitDown;
 };
