@@ -58,7 +58,6 @@ public:
              QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // Must be called before the window is first shown.
     void SetDiagWindow(TfrmDiag *diag);
 
     const IntakeList &Entries() const { return m_intakeList; }
@@ -67,56 +66,8 @@ public:
     // After a new start hour of the diagram window: the per-mille table
     // takes its times from the time chooser, so the chooser is refilled first.
     void followStartHour(const QStringList &timeLabels);
-    void RefillTimeChooser(const QStringList &timeLabels);
     void UpDateGZechwert();
-    // Give every listed drink the time text of its slot again.
-    void RefreshDrinkTimes();
-
     void UpDateAuswahl();
-    void UpDateListe();
-    void sbCalcClick();
-    void sbClearClick();
-    void cbPersonClick();
-    void UpDKgClick();
-    void FocusPanel();
-    void gGetraenkExit();
-    // pos in the coordinates of gGetraenk.
-    void gGetraenkMouseUp(Qt::MouseButton button, const QPoint &pos, const QPoint &screenPos);
-    void EintragLoeschenClick();
-    void mEndeClick();
-    void mDefinitionenClick();
-    void sbDruckClick();
-    void mHilfeClick();
-    void mInfoClick();
-    // Saves the settings; false, with the error shown, when that failed.
-    bool FormCloseQuery();
-
-    QFrame *Panel1 = nullptr;
-    QFrame *Panel2 = nullptr;
-    QToolButton *sbEnde = nullptr;
-    QToolButton *sbGetraenk = nullptr;
-    QToolButton *sbDruck = nullptr;
-    QToolButton *sbClear = nullptr;
-    QToolButton *sbHelp = nullptr;
-    QToolButton *sbInfo = nullptr;
-    QToolButton *sbCalc = nullptr;
-    QComboBox *cbPerson = nullptr;
-    QLineEdit *edKG = nullptr;
-    QSpinBox *UpDKg = nullptr;
-    QComboBox *cbGetraenk = nullptr;
-    QComboBox *cbLiter = nullptr;
-    QComboBox *cbZeit = nullptr;
-    StringGrid *gGetraenk = nullptr;
-    StringGrid *gZechwert = nullptr;
-    QAction *mDefinitionen = nullptr;
-    QAction *mEnde = nullptr;
-    QAction *mAusfuehren = nullptr;
-    QAction *mLoeschen = nullptr;
-    QAction *mDrucken = nullptr;
-    QAction *mHilfe = nullptr;
-    QAction *mInfo = nullptr;
-    QMenu *PopupMenu = nullptr;
-    QAction *EintragLoeschen = nullptr;
 
 protected:
     // Opens the popup of the drinks grid; a seam for tests.
@@ -146,6 +97,27 @@ private:
     void applySizeLimits();
     TfrmDiag &diagWindow() const;
 
+    void RefillTimeChooser(const QStringList &timeLabels);
+    // Give every listed drink the time text of its slot again.
+    void RefreshDrinkTimes();
+    void UpDateListe();
+    void sbCalcClick();
+    void sbClearClick();
+    void cbPersonClick();
+    void UpDKgClick();
+    void FocusPanel();
+    void gGetraenkExit();
+    // pos in the coordinates of gGetraenk.
+    void gGetraenkMouseUp(Qt::MouseButton button, const QPoint &pos, const QPoint &screenPos);
+    void EintragLoeschenClick();
+    void mEndeClick();
+    void mDefinitionenClick();
+    void sbDruckClick();
+    void mHilfeClick();
+    void mInfoClick();
+    // Saves the settings; false, with the error shown, when that failed.
+    bool FormCloseQuery();
+
     AppSettings &m_settings;
     DrinkTable &m_drinks;
     platform::RegistryStore &m_store;
@@ -155,4 +127,31 @@ private:
     TXPrint XPrint{PrintDialog};
     int m_popupEntryIndex = -1;
     bool m_shown = false;
+
+    QFrame *Panel1 = nullptr;
+    QFrame *Panel2 = nullptr;
+    QToolButton *sbEnde = nullptr;
+    QToolButton *sbGetraenk = nullptr;
+    QToolButton *sbDruck = nullptr;
+    QToolButton *sbClear = nullptr;
+    QToolButton *sbHelp = nullptr;
+    QToolButton *sbInfo = nullptr;
+    QToolButton *sbCalc = nullptr;
+    QComboBox *cbPerson = nullptr;
+    QLineEdit *edKG = nullptr;
+    QSpinBox *UpDKg = nullptr;
+    QComboBox *cbGetraenk = nullptr;
+    QComboBox *cbLiter = nullptr;
+    QComboBox *cbZeit = nullptr;
+    StringGrid *gGetraenk = nullptr;
+    StringGrid *gZechwert = nullptr;
+    QAction *mDefinitionen = nullptr;
+    QAction *mEnde = nullptr;
+    QAction *mAusfuehren = nullptr;
+    QAction *mLoeschen = nullptr;
+    QAction *mDrucken = nullptr;
+    QAction *mHilfe = nullptr;
+    QAction *mInfo = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QAction *EintragLoeschen = nullptr;
 };
