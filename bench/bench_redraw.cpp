@@ -1,6 +1,6 @@
-#include "model/ZechDiag.h"
+#include "model/DiagramPainter.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -9,15 +9,20 @@ namespace {
 // in every slot computed and drawn, hover regions rebuilt.
 void BM_Redraw(benchmark::State &state)
 {
-    TZechDiag diag;
-    diag.SetBounds(0, 0, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    diag.SetGrid(true);
-    diag.SetLimitLine(true);
+    const QSize size =
+        snapDiagramSize(QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    DiagramLook look;
+    look.Grid = true;
+    look.LimitLine = true;
+    PerMilleModel model;
     for (int slot = 0; slot < PerMilleModel::SlotCount; ++slot)
-        diag.AddDrink(static_cast<std::uint8_t>(slot), 0.5f, 5.0f);
+        model.AddDrink(static_cast<std::uint8_t>(slot), 0.5f, 5.0f);
     for (auto _ : state) {
-        diag.Redraw();
-        benchmark::DoNotOptimize(diag.Surface().constBits());
+        QImage bitmap(size, QImage::Format_RGB32);
+        paintDiagram(bitmap, model, look);
+        const auto regions = slotRegions(size, look.Frame != TFrame::None);
+        benchmark::DoNotOptimize(bitmap.constBits());
+        benchmark::DoNotOptimize(regions.data());
     }
 }
 
@@ -33,7 +38,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    QGuiApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

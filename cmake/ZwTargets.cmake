@@ -1,10 +1,31 @@
-# Every layer is one static library made of the sources in its folder, so a
-# new file needs no edit of a build file.
+# Every layer is a static library made of the sources in its folder, so a
+# new file needs no edit of a build file. A folder may hold more than one
+# library: zw_layer(<name> FILES <stem>...) takes the files of those stems
+# (.h, .cpp, .qrc); the folder's last call, without FILES, takes the rest.
 function(zw_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FILES;DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  get_property(taken DIRECTORY PROPERTY ZW_TAKEN_SOURCES)
+  if(ARG_FILES)
+    set(chosen "")
+    foreach(src IN LISTS sources)
+      get_filename_component(stem ${src} NAME_WE)
+      if(stem IN_LIST ARG_FILES)
+        list(APPEND chosen ${src})
+      endif()
+    endforeach()
+    foreach(stem IN LISTS ARG_FILES)
+      if(NOT chosen MATCHES "/${stem}\\.")
+        message(FATAL_ERROR "zw_layer(${name}): no file ${stem} in ${CMAKE_CURRENT_SOURCE_DIR}")
+      endif()
+    endforeach()
+    set(sources ${chosen})
+    set_property(DIRECTORY APPEND PROPERTY ZW_TAKEN_SOURCES ${sources})
+  elseif(taken)
+    list(REMOVE_ITEM sources ${taken})
+  endif()
   set(compiled ${sources})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(compiled)

@@ -41,27 +41,14 @@ function(zw_version_block target translation)
   target_sources(${target} PRIVATE ${source})
 endfunction()
 
-# The copyright line of the program's own texts (src/app/ProgramInfo.h), so
-# that the about box, the splash screen and the printed page agree.
-function(zw_program_copyright out)
-  set(header ${PROJECT_SOURCE_DIR}/src/app/ProgramInfo.h)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
-  file(STRINGS ${header} line ENCODING UTF-8 REGEX "CopyrightLine = \"[^\"]*\"")
-  if(NOT line MATCHES "CopyrightLine = \"([^\"]*)\"")
-    message(FATAL_ERROR "zw_program_copyright: no CopyrightLine in ${header}")
-  endif()
-  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
-
 # The block of the program zechwert.
 function(zw_program_version_block target)
-  zw_program_copyright(copyright)
   zw_version_block(${target} 040704e4
     CompanyName "Zechwert-Entwickler"
     FileDescription "Schätzung des Blutalkohols in Promille"
     FileVersion "${PROJECT_VERSION}"
     InternalName "Zechwert"
-    LegalCopyright "${copyright}"
+    LegalCopyright "${ZW_COPYRIGHT}"
     LegalTrademarks ""
     OriginalFilename "zechwert"
     ProductName "Zechwert"

@@ -12,9 +12,9 @@
 #include "platform/WindowFrame.h"
 #include "settings/DrinksDialog.h"
 #include "settings/SettingsStore.h"
-#include "widgets/Glyphs.h"
-#include "widgets/HelpWindow.h"
 #include "widgets/AboutBox.h"
+#include "widgets/GlyphButton.h"
+#include "widgets/HelpWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -107,6 +109,7 @@ void TfrmMain::FormCreate()
     createMenus();
     createClientArea();
     connectHandlers();
+    nameControls();
     configureDiagramPrint(XPrint);
 
     loadSettings();
@@ -122,6 +125,34 @@ void TfrmMain::FormCreate()
     gGetraenk->setColumnWidth(1, 245);
     gGetraenk->setColumnWidth(2, 58);
     parkSelections();
+}
+
+// The object names are the control names, so tests and tools find them.
+void TfrmMain::nameControls()
+{
+    const std::initializer_list<std::pair<QObject *, const char *>> controls{
+        {Panel1, "Panel1"},
+        {Panel2, "Panel2"},
+        {cbPerson, "cbPerson"},
+        {edKG, "edKG"},
+        {UpDKg, "UpDKg"},
+        {cbGetraenk, "cbGetraenk"},
+        {cbLiter, "cbLiter"},
+        {cbZeit, "cbZeit"},
+        {gGetraenk, "gGetraenk"},
+        {gZechwert, "gZechwert"},
+        {mDefinitionen, "mDefinitionen"},
+        {mEnde, "mEnde"},
+        {mAusfuehren, "mAusfuehren"},
+        {mLoeschen, "mLoeschen"},
+        {mDrucken, "mDrucken"},
+        {mHilfe, "mHilfe"},
+        {mInfo, "mInfo"},
+        {PopupMenu, "PopupMenu"},
+        {EintragLoeschen, "EintragLoeschen"},
+    };
+    for (const auto &[control, name] : controls)
+        control->setObjectName(QString::fromLatin1(name));
 }
 
 void TfrmMain::loadSettings()
@@ -189,25 +220,24 @@ void TfrmMain::createClientArea()
 void TfrmMain::createPanel2()
 {
     Panel2->setFixedHeight(72);
-    const auto speedButton = [this](widgets::Glyph glyph, const QString &hint, int x) {
-        auto *button = new QToolButton(Panel2);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setIcon(widgets::glyphIcon(glyph));
-        button->setIconSize(QSize(16, 16));
-        button->setToolTip(hint);
-        button->setGeometry(x, buttonTop, 25, 25);
-        return button;
+    using widgets::Glyph;
+    const auto speedButton = [this](const char *name, int x, QAction *command, Glyph glyph,
+                                    const QString &hint) {
+        return widgets::glyphButton(Panel2, name, QRect(x, buttonTop, 25, 25), command, glyph,
+                                    hint);
     };
-    sbEnde = speedButton(widgets::Glyph::Exit, QStringLiteral("Programmende"), 8);
-    sbGetraenk = speedButton(widgets::Glyph::Drinks, QStringLiteral("Getränkedefinitionen"), 42);
-    sbDruck = speedButton(widgets::Glyph::Print,
-                          QStringLiteral("Diagramm und Getränkeliste drucken"), 68);
-    sbClear = speedButton(widgets::Glyph::Clear, QStringLiteral("Berechnungen löschen"), 94);
-    sbHelp = speedButton(widgets::Glyph::Help, QStringLiteral("Hilfe"), 128);
-    sbInfo = speedButton(widgets::Glyph::Info, QStringLiteral("Info"), 154);
+    sbEnde = speedButton("sbEnde", 8, mEnde, Glyph::Exit, QStringLiteral("Programmende"));
+    sbGetraenk = speedButton("sbGetraenk", 42, mDefinitionen, Glyph::Drinks,
+                             QStringLiteral("Getränkedefinitionen"));
+    sbDruck = speedButton("sbDruck", 68, mDrucken, Glyph::Print,
+                          QStringLiteral("Diagramm und Getränkeliste drucken"));
+    sbClear =
+        speedButton("sbClear", 94, mLoeschen, Glyph::Clear, QStringLiteral("Berechnungen löschen"));
+    sbHelp = speedButton("sbHelp", 128, mHilfe, Glyph::Help, QStringLiteral("Hilfe"));
+    sbInfo = speedButton("sbInfo", 154, mInfo, Glyph::Info, QStringLiteral("Info"));
 
-    sbCalc = speedButton(widgets::Glyph::Calculate, QStringLiteral("Berechnung ausführen"), 0);
+    sbCalc = speedButton("sbCalc", 0, mAusfuehren, Glyph::Calculate,
+                         QStringLiteral("Berechnung ausführen"));
     sbCalc->setGeometry(412, buttonTop, 72, 58);
     sbCalc->setIconSize(QSize(32, 32));
     sbCalc->setFont(platform::arialFont());
@@ -271,19 +301,12 @@ void TfrmMain::createPanel1()
 
 void TfrmMain::connectHandlers()
 {
-    connect(sbEnde, &QToolButton::clicked, this, &TfrmMain::mEndeClick);
     connect(mEnde, &QAction::triggered, this, &TfrmMain::mEndeClick);
-    connect(sbGetraenk, &QToolButton::clicked, this, &TfrmMain::mDefinitionenClick);
     connect(mDefinitionen, &QAction::triggered, this, &TfrmMain::mDefinitionenClick);
-    connect(sbCalc, &QToolButton::clicked, this, &TfrmMain::sbCalcClick);
     connect(mAusfuehren, &QAction::triggered, this, &TfrmMain::sbCalcClick);
-    connect(sbClear, &QToolButton::clicked, this, &TfrmMain::sbClearClick);
     connect(mLoeschen, &QAction::triggered, this, &TfrmMain::sbClearClick);
-    connect(sbDruck, &QToolButton::clicked, this, &TfrmMain::sbDruckClick);
     connect(mDrucken, &QAction::triggered, this, &TfrmMain::sbDruckClick);
-    connect(sbHelp, &QToolButton::clicked, this, &TfrmMain::mHilfeClick);
     connect(mHilfe, &QAction::triggered, this, &TfrmMain::mHilfeClick);
-    connect(sbInfo, &QToolButton::clicked, this, &TfrmMain::mInfoClick);
     connect(mInfo, &QAction::triggered, this, &TfrmMain::mInfoClick);
     connect(EintragLoeschen, &QAction::triggered, this, &TfrmMain::EintragLoeschenClick);
 
@@ -340,6 +363,13 @@ void TfrmMain::FormShow()
     RefillTimeChooser(diagWindow().Diag()->TimeLabels());
     UpDateGZechwert();
     FocusPanel();
+}
+
+void TfrmMain::followStartHour(const QStringList &timeLabels)
+{
+    RefillTimeChooser(timeLabels);
+    UpDateGZechwert();
+    RefreshDrinkTimes();
 }
 
 void TfrmMain::RefillTimeChooser(const QStringList &timeLabels)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "diagram/MainWindowLink.h"
 #include "print/PagePrinter.h"
 #include "settings/Settings.h"
 
@@ -47,7 +46,7 @@ inline constexpr std::array<float, 10> LitresTable{0.02f, 0.04f, 0.1f,  0.15f, 0
 // The main window: person, drinks, the commands, the per-mille table and the
 // list of drinks entered. The per-mille model lives in the diagram window's
 // control; this window reaches it there.
-class TfrmMain : public QMainWindow, public MainWindowLink {
+class TfrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -59,17 +58,48 @@ public:
              QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // Must be called before the window is first shown.
     void SetDiagWindow(TfrmDiag *diag);
 
     const IntakeList &Entries() const { return m_intakeList; }
     int PopupEntryIndex() const { return m_popupEntryIndex; }
 
-    void RefillTimeChooser(const QStringList &timeLabels) override;
-    void UpDateGZechwert() override;
-    void RefreshDrinkTimes() override;
-
+    // After a new start hour of the diagram window: the per-mille table
+    // takes its times from the time chooser, so the chooser is refilled first.
+    void followStartHour(const QStringList &timeLabels);
+    void UpDateGZechwert();
     void UpDateAuswahl();
+
+protected:
+    // Opens the popup of the drinks grid; a seam for tests.
+    virtual void OpenPopupMenu(const QPoint &screenPos);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void createMenus();
+    void createClientArea();
+    void createPanel2();
+    void createInputRow();
+    void createPanel1();
+    void connectHandlers();
+    void nameControls();
+    void loadSettings();
+    void applySettings();
+    void setHeaders();
+    void parkSelections();
+    void ShowIntakeList();
+    void clearDrinkRows();
+    void collectGeometry();
+    void applySizeLimits();
+    TfrmDiag &diagWindow() const;
+
+    void RefillTimeChooser(const QStringList &timeLabels);
+    // Give every listed drink the time text of its slot again.
+    void RefreshDrinkTimes();
     void UpDateListe();
     void sbCalcClick();
     void sbClearClick();
@@ -87,6 +117,16 @@ public:
     void mInfoClick();
     // Saves the settings; false, with the error shown, when that failed.
     bool FormCloseQuery();
+
+    AppSettings &m_settings;
+    DrinkTable &m_drinks;
+    platform::RegistryStore &m_store;
+    TfrmDiag *m_diag = nullptr;
+    IntakeList m_intakeList;
+    QPrinter PrintDialog{QPrinter::HighResolution};
+    TXPrint XPrint{PrintDialog};
+    int m_popupEntryIndex = -1;
+    bool m_shown = false;
 
     QFrame *Panel1 = nullptr;
     QFrame *Panel2 = nullptr;
@@ -114,41 +154,4 @@ public:
     QAction *mInfo = nullptr;
     QMenu *PopupMenu = nullptr;
     QAction *EintragLoeschen = nullptr;
-
-protected:
-    // Opens the popup of the drinks grid; a seam for tests.
-    virtual void OpenPopupMenu(const QPoint &screenPos);
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void FormCreate();
-    void FormShow();
-    void createMenus();
-    void createClientArea();
-    void createPanel2();
-    void createInputRow();
-    void createPanel1();
-    void connectHandlers();
-    void loadSettings();
-    void applySettings();
-    void setHeaders();
-    void parkSelections();
-    void ShowIntakeList();
-    void clearDrinkRows();
-    void collectGeometry();
-    void applySizeLimits();
-    TfrmDiag &diagWindow() const;
-
-    AppSettings &m_settings;
-    DrinkTable &m_drinks;
-    platform::RegistryStore &m_store;
-    TfrmDiag *m_diag = nullptr;
-    IntakeList m_intakeList;
-    QPrinter PrintDialog{QPrinter::HighResolution};
-    TXPrint XPrint{PrintDialog};
-    int m_popupEntryIndex = -1;
-    bool m_shown = false;
 };

@@ -100,13 +100,6 @@ using PrintDialogFunction = std::function<bool(QPrinter &printer, QWidget *paren
 // printer of xprint, the "Druckausgabe momentan nicht möglich !" message when
 // that printer has a document open, then the page under the busy cursor. The
 // cursor comes back on every path; an exception goes on to the general error
-// handling. Wired into TfrmMain::sbDruckClick as
-//
-//   printDrinkingDiagram(this, XPrint,
-//                        {cbPerson->currentIndex(), edKG->text(), sbCalc->font(),
-//                         diagramPicture(*diagWindow().Diag()), printRowsOf(m_intakeList)});
-//
-// where XPrint is a TXPrint on a QPrinter of the window, set up once with
-// configureDiagramPrint.
+// handling.
 void printDrinkingDiagram(QWidget *parent, TXPrint &xprint, const PrintPageData &data,
                           const PrintDialogFunction &showDialog = execPrintDialog);

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/LinkWindows.h"
 #include "app/MainWindow.h"
 #include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
@@ -23,8 +24,7 @@ int main(int argc, char **argv)
     TfrmMain frmMain(settings, drinks, store);
     // Owned by the main window, so it stays in front of it and ends with it.
     TfrmDiag frmDiag(settings, &frmMain);
-    frmMain.SetDiagWindow(&frmDiag);
-    frmDiag.SetMainWindowLink(&frmMain);
+    linkWindows(frmMain, frmDiag);
 
     if (startup::splashWanted(QCoreApplication::arguments().mid(1)))
         startup::showSplashScreen();

@@ -77,8 +77,6 @@ DiagramLook lookFromSettings(const AppSettings &settings)
     look.FontColor = settings.clFont;
     look.BackColor = settings.clFontBack;
     look.ScalaColor = settings.clScala;
-    look.Font = QFont(QStringLiteral("Arial"));
-    look.Font.setPixelSize(11);
     return look;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calc/CalcArguments.h"
-#include "model/ZechDiag.h"
+#include "model/DiagramPainter.h"
 #include "settings/Settings.h"
 
 #include <QImage>

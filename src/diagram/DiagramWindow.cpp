@@ -1,12 +1,11 @@
 #include "diagram/DiagramWindow.h"
 
-#include "diagram/MainWindowLink.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"
 #include "platform/WindowFrame.h"
 #include "settings/StoredText.h"
-#include "widgets/Glyphs.h"
+#include "widgets/GlyphButton.h"
 #include "widgets/UpDownArrows.h"
 
 #include <QAction>
@@ -114,12 +113,6 @@ private:
 
 } // namespace
 
-void TfrmDiag::CommandPair::setEnabled(bool enabled) const
-{
-    button->setEnabled(enabled);
-    item->setEnabled(enabled);
-}
-
 TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
     : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_settings(settings), m_colorChooser(chooseWithDialog)
@@ -139,6 +132,7 @@ TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
     m_diag->SetDiagFont(defaultDiagramFont());
     connect(m_diag, &TZechDiag::mouseMoved, this, &TfrmDiag::DiagMouseMove);
 
+    buildCommands();
     buildToolbar(client);
 
     Bevel4 = new QFrame(client);
@@ -157,11 +151,6 @@ TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
     FormCreate();
 }
 
-void TfrmDiag::SetMainWindowLink(MainWindowLink *link)
-{
-    m_link = link;
-}
-
 void TfrmDiag::SetColorChooser(ColorChooser chooser)
 {
     m_colorChooser = std::move(chooser);
@@ -174,23 +163,25 @@ void TfrmDiag::buildToolbar(QWidget *client)
     Panel1->setFocusPolicy(Qt::ClickFocus);
 
     using widgets::Glyph;
-    const auto glyphButton = [this](const char *name, int x, const QString &hint, Glyph glyph) {
-        QToolButton *button = addSpeedButton(name, x, hint);
-        button->setIcon(widgets::glyphIcon(glyph));
-        return button;
+    const auto speedButton = [this](const char *name, int x, QAction *command, Glyph glyph,
+                                    const QString &hint) {
+        return widgets::glyphButton(Panel1, name, speedButtonRect(x), command, glyph, hint);
     };
-    sbPlus = glyphButton("sbPlus", 6, QStringLiteral("Vergrößern"), Glyph::ZoomIn);
-    sbMinus = glyphButton("sbMinus", 32, QStringLiteral("Verkleinern"), Glyph::ZoomOut);
-    sbGrid = glyphButton("sbGrid", 79, QStringLiteral("Gitter An/Aus"), Glyph::Grid);
-    sbLine = glyphButton("sbLine", 105, QStringLiteral("Linie An/Aus"), Glyph::LineOnOff);
-    sbLiniePlus = glyphButton("sbLiniePlus", 135, QStringLiteral("Linie +"), Glyph::LineUp);
-    sbLinieMinus = glyphButton("sbLinieMinus", 161, QStringLiteral("Linie -"), Glyph::LineDown);
-    sbFarben = glyphButton("sbFarben", 250, QStringLiteral("Diagrammfarben"), Glyph::Colors);
-    sbClipboard =
-        glyphButton("sbClipboard", 345, QStringLiteral("Diagramm kopieren"), Glyph::Clipboard);
+    sbPlus = speedButton("sbPlus", 6, mGroesser, Glyph::ZoomIn, QStringLiteral("Vergrößern"));
+    sbMinus = speedButton("sbMinus", 32, mKleiner, Glyph::ZoomOut, QStringLiteral("Verkleinern"));
+    sbGrid = speedButton("sbGrid", 79, mGitter, Glyph::Grid, QStringLiteral("Gitter An/Aus"));
+    sbLine = speedButton("sbLine", 105, mLinie, Glyph::LineOnOff, QStringLiteral("Linie An/Aus"));
+    sbLiniePlus = speedButton("sbLiniePlus", 135, mHoch, Glyph::LineUp, QStringLiteral("Linie +"));
+    sbLinieMinus =
+        speedButton("sbLinieMinus", 161, mRunter, Glyph::LineDown, QStringLiteral("Linie -"));
+    sbFarben = widgets::flatButton(Panel1, "sbFarben", speedButtonRect(250),
+                                   QStringLiteral("Diagrammfarben"));
+    sbFarben->setIcon(widgets::glyphIcon(Glyph::Colors));
+    sbClipboard = speedButton("sbClipboard", 345, mKopieren, Glyph::Clipboard,
+                              QStringLiteral("Diagramm kopieren"));
 
-    sbMaxAtMinutes =
-        addSpeedButton("sbMaxAtMinutes", 297, QStringLiteral("Minuten bis zum Maximum"));
+    sbMaxAtMinutes = widgets::flatButton(Panel1, "sbMaxAtMinutes", speedButtonRect(297),
+                                         QStringLiteral("Minuten bis zum Maximum"));
     sbMaxAtMinutes->setText(QStringLiteral("60"));
     QFont bold = sbMaxAtMinutes->font();
     bold.setBold(true);
@@ -220,16 +211,28 @@ void TfrmDiag::buildToolbar(QWidget *client)
             [this] { sbMaxAtMinutesClick(sbMaxAtMinutes); });
 }
 
-QToolButton *TfrmDiag::addSpeedButton(const char *name, int x, const QString &hint)
+void TfrmDiag::buildCommands()
 {
-    auto *button = new QToolButton(Panel1);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(x, SpeedButtonTop, SpeedButtonSize, SpeedButtonSize);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setIconSize(QSize(16, 16));
-    button->setToolTip(hint);
-    return button;
+    mGroesser = addCommand("mGroesser", QStringLiteral("Ver&größern"), &TfrmDiag::sbPlusClick);
+    mKleiner = addCommand("mKleiner", QStringLiteral("Ver&kleinern"), &TfrmDiag::sbMinusClick);
+    mGitter = addCommand("mGitter", QStringLiteral("&Gitter an/aus"), &TfrmDiag::sbGridClick);
+    mLinie = addCommand("mLinie", QStringLiteral("&Linie an/aus"), &TfrmDiag::sbLineClick);
+    mHoch = addCommand("mHoch", QStringLiteral("Linie &plus"), &TfrmDiag::sbLiniePlusClick);
+    mRunter = addCommand("mRunter", QStringLiteral("Linie mi&nus"), &TfrmDiag::sbLinieMinusClick);
+    mKopieren = addCommand("mKopieren", QStringLiteral("&Kopieren"), &TfrmDiag::sbClipboardClick);
+}
+
+QAction *TfrmDiag::addCommand(const char *name, const QString &caption, void (TfrmDiag::*handler)())
+{
+    auto *command = new QAction(caption, this);
+    command->setObjectName(QString::fromLatin1(name));
+    connect(command, &QAction::triggered, this, handler);
+    return command;
+}
+
+QRect TfrmDiag::speedButtonRect(int x)
+{
+    return QRect(x, SpeedButtonTop, SpeedButtonSize, SpeedButtonSize);
 }
 
 QAction *TfrmDiag::addItem(QMenu *menu, const char *name, const QString &caption)
@@ -239,12 +242,6 @@ QAction *TfrmDiag::addItem(QMenu *menu, const char *name, const QString &caption
     return item;
 }
 
-void TfrmDiag::connectCommand(QToolButton *button, QAction *item, void (TfrmDiag::*handler)())
-{
-    connect(button, &QToolButton::clicked, this, handler);
-    connect(item, &QAction::triggered, this, handler);
-}
-
 void TfrmDiag::buildMenus()
 {
     QMenuBar *bar = menuBar();
@@ -252,15 +249,11 @@ void TfrmDiag::buildMenus()
 
     QMenu *window = bar->addMenu(QStringLiteral("&Fenster"));
     window->setObjectName(QStringLiteral("Fenster1"));
-    mGroesser = addItem(window, "mGroesser", QStringLiteral("Ver&größern"));
-    mKleiner = addItem(window, "mKleiner", QStringLiteral("Ver&kleinern"));
+    window->addActions({mGroesser, mKleiner});
 
     QMenu *diagram = bar->addMenu(QStringLiteral("&Diagramm"));
     diagram->setObjectName(QStringLiteral("Diagramm1"));
-    mGitter = addItem(diagram, "mGitter", QStringLiteral("&Gitter an/aus"));
-    mLinie = addItem(diagram, "mLinie", QStringLiteral("&Linie an/aus"));
-    mHoch = addItem(diagram, "mHoch", QStringLiteral("Linie &plus"));
-    mRunter = addItem(diagram, "mRunter", QStringLiteral("Linie mi&nus"));
+    diagram->addActions({mGitter, mLinie, mHoch, mRunter});
     QMenu *colors = diagram->addMenu(QStringLiteral("&Farben"));
     colors->setObjectName(QStringLiteral("Farben1"));
     buildColorItems(colors, "mf");
@@ -273,23 +266,11 @@ void TfrmDiag::buildMenus()
         connect(item, &QAction::triggered, this, [this, item] { sbMaxAtMinutesClick(item); });
     }
     min60->setChecked(true);
-    mKopieren = addItem(diagram, "mKopieren", QStringLiteral("&Kopieren"));
+    diagram->addAction(mKopieren);
 
     fPopup = new QMenu(this);
     fPopup->setObjectName(QStringLiteral("fPopup"));
     buildColorItems(fPopup, "f");
-
-    m_zoomIn = {sbPlus, mGroesser};
-    m_zoomOut = {sbMinus, mKleiner};
-    m_limitUp = {sbLiniePlus, mHoch};
-    m_limitDown = {sbLinieMinus, mRunter};
-    connectCommand(sbPlus, mGroesser, &TfrmDiag::sbPlusClick);
-    connectCommand(sbMinus, mKleiner, &TfrmDiag::sbMinusClick);
-    connectCommand(sbGrid, mGitter, &TfrmDiag::sbGridClick);
-    connectCommand(sbLine, mLinie, &TfrmDiag::sbLineClick);
-    connectCommand(sbLiniePlus, mHoch, &TfrmDiag::sbLiniePlusClick);
-    connectCommand(sbLinieMinus, mRunter, &TfrmDiag::sbLinieMinusClick);
-    connectCommand(sbClipboard, mKopieren, &TfrmDiag::sbClipboardClick);
 }
 
 void TfrmDiag::buildColorItems(QMenu *menu, const char *namePrefix)
@@ -376,15 +357,24 @@ void TfrmDiag::applyDiagramSettings()
 void TfrmDiag::setFirstCommandStates()
 {
     if (static_cast<long double>(m_diag->LimitAt()) < LimitDownFloor)
-        m_limitDown.setEnabled(false);
+        mRunter->setEnabled(false);
     if (static_cast<long double>(m_diag->LimitAt()) > LimitUpCeiling)
-        m_limitUp.setEnabled(false);
+        mHoch->setEnabled(false);
 
     fitToScreen();
     if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
-        m_zoomIn.setEnabled(false);
+        mGroesser->setEnabled(false);
     if (m_settings.DiagBfrm == SmallestWindowWidth)
-        m_zoomOut.setEnabled(false);
+        mKleiner->setEnabled(false);
+}
+
+// One zoom step of the window and the diagram, without drawing.
+void TfrmDiag::stepSizes(int steps)
+{
+    m_settings.DiagHfrm += steps * ZoomStepHeight;
+    m_settings.DiagHdiag += steps * ZoomStepHeight;
+    m_settings.DiagBfrm += steps * ZoomStepWidth;
+    m_settings.DiagBdiag += steps * ZoomStepWidth;
 }
 
 void TfrmDiag::applyWindowSizes()
@@ -405,12 +395,8 @@ void TfrmDiag::fitToScreen()
     const int screenWidth = platform::screenWidth();
     if (screenWidth >= m_settings.DiagBfrm)
         return;
-    while (screenWidth < m_settings.DiagBfrm) {
-        m_settings.DiagHfrm -= ZoomStepHeight;
-        m_settings.DiagHdiag -= ZoomStepHeight;
-        m_settings.DiagBfrm -= ZoomStepWidth;
-        m_settings.DiagBdiag -= ZoomStepWidth;
-    }
+    while (screenWidth < m_settings.DiagBfrm)
+        stepSizes(-1);
     // Only the sizes that fit are shown; the steps in between need no drawing.
     applyWindowSizes();
 }
@@ -441,29 +427,23 @@ void TfrmDiag::DiagMouseMove()
 void TfrmDiag::sbPlusClick()
 {
     if (platform::screenWidth() > m_settings.DiagBfrm + ZoomStepWidth) {
-        m_settings.DiagHfrm += ZoomStepHeight;
-        m_settings.DiagHdiag += ZoomStepHeight;
-        m_settings.DiagBfrm += ZoomStepWidth;
-        m_settings.DiagBdiag += ZoomStepWidth;
+        stepSizes(1);
         applyWindowSizes();
     }
     if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
-        m_zoomIn.setEnabled(false);
-    m_zoomOut.setEnabled(true);
+        mGroesser->setEnabled(false);
+    mKleiner->setEnabled(true);
 }
 
 void TfrmDiag::sbMinusClick()
 {
     if (m_settings.DiagBfrm > SmallestWindowWidth) {
-        m_settings.DiagHfrm -= ZoomStepHeight;
-        m_settings.DiagHdiag -= ZoomStepHeight;
-        m_settings.DiagBfrm -= ZoomStepWidth;
-        m_settings.DiagBdiag -= ZoomStepWidth;
+        stepSizes(-1);
         applyWindowSizes();
     }
     if (m_settings.DiagBfrm - ZoomStepWidth < SmallestWindowWidth)
-        m_zoomOut.setEnabled(false);
-    m_zoomIn.setEnabled(true);
+        mKleiner->setEnabled(false);
+    mGroesser->setEnabled(true);
 }
 
 void TfrmDiag::sbGridClick()
@@ -480,19 +460,19 @@ void TfrmDiag::sbLineClick()
 
 void TfrmDiag::sbLiniePlusClick()
 {
-    m_limitDown.setEnabled(true);
+    mRunter->setEnabled(true);
     stepLimit(LimitStep);
     if (static_cast<long double>(m_diag->LimitAt()) > LimitUpCeiling)
-        m_limitUp.setEnabled(false);
+        mHoch->setEnabled(false);
     m_settings.DiagLineAt = formatStoredDecimal(m_diag->LimitAt());
 }
 
 void TfrmDiag::sbLinieMinusClick()
 {
-    m_limitUp.setEnabled(true);
+    mHoch->setEnabled(true);
     stepLimit(-LimitStep);
     if (static_cast<long double>(m_diag->LimitAt()) < LimitDownFloor)
-        m_limitDown.setEnabled(false);
+        mRunter->setEnabled(false);
     m_settings.DiagLineAt = formatStoredDecimal(m_diag->LimitAt());
 }
 
@@ -535,13 +515,7 @@ void TfrmDiag::tEditChange()
     const int hour = tEdit->text().left(2).toInt();
     m_diag->SetTimeStart(static_cast<std::uint8_t>(hour));
     m_settings.DiagTime = m_diag->TimeStart();
-    if (m_link == nullptr)
-        return;
-    // The per-mille table takes its times from the time chooser, so the
-    // chooser is refilled first.
-    m_link->RefillTimeChooser(m_diag->TimeLabels());
-    m_link->UpDateGZechwert();
-    m_link->RefreshDrinkTimes();
+    Q_EMIT startHourChanged(m_diag->TimeLabels());
 }
 
 void TfrmDiag::tEditEnter()
@@ -555,8 +529,7 @@ void TfrmDiag::sbMaxAtMinutesClick(const QObject *sender)
         showMaxAtMinutes(sbMaxAtMinutes->text() == QLatin1String("60") ? 30 : 60);
     else
         showMaxAtMinutes(sender->objectName() == QLatin1String("min60") ? 60 : 30);
-    if (m_link != nullptr)
-        m_link->UpDateGZechwert();
+    Q_EMIT curveChanged();
 }
 
 void TfrmDiag::showMaxAtMinutes(int minutes)

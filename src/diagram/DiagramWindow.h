@@ -8,7 +8,6 @@
 #include <QString>
 #include <functional>
 
-class MainWindowLink;
 class QAction;
 class QFrame;
 class QLabel;
@@ -35,8 +34,6 @@ public:
 
     explicit TfrmDiag(AppSettings &settings, QWidget *parent = nullptr);
 
-    // Without a link the steps that refresh the main window are skipped.
-    void SetMainWindowLink(MainWindowLink *link);
     TZechDiag *Diag() { return m_diag; }
     // 0 man, 1 woman, any other index keeps the sex; recalculates always.
     void ChangeSex(int index);
@@ -44,29 +41,31 @@ public:
     QString ZechwertText() const;
     void SetColorChooser(ColorChooser chooser);
 
+Q_SIGNALS:
+    // The start hour changed; the labels are the new times of the slots.
+    void startHourChanged(const QStringList &timeLabels);
+    // The curve was computed again with another time to the maximum.
+    void curveChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    struct CommandPair {
-        QToolButton *button = nullptr;
-        QAction *item = nullptr;
-        void setEnabled(bool enabled) const;
-    };
-
+    void buildCommands();
+    QAction *addCommand(const char *name, const QString &caption, void (TfrmDiag::*handler)());
+    static QRect speedButtonRect(int x);
     void buildToolbar(QWidget *client);
     void buildMenus();
     void buildColorItems(QMenu *menu, const char *namePrefix);
-    QToolButton *addSpeedButton(const char *name, int x, const QString &hint);
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
-    void connectCommand(QToolButton *button, QAction *item, void (TfrmDiag::*handler)());
     void layoutClientArea();
 
     void FormCreate();
     void applyDiagramSettings();
     void setFirstCommandStates();
+    void stepSizes(int steps);
     void applyWindowSizes();
     void applyLimitText();
     void fitToScreen();
@@ -90,7 +89,6 @@ private:
     void DiagMouseMove();
 
     AppSettings &m_settings;
-    MainWindowLink *m_link = nullptr;
     ColorChooser m_colorChooser;
 
     QWidget *Panel1 = nullptr;
@@ -120,9 +118,4 @@ private:
     QAction *min30 = nullptr;
     QAction *mKopieren = nullptr;
     QMenu *fPopup = nullptr;
-
-    CommandPair m_zoomIn;
-    CommandPair m_zoomOut;
-    CommandPair m_limitUp;
-    CommandPair m_limitDown;
 };

@@ -16,11 +16,15 @@ constexpr int RightMargin = 20;
 constexpr int BottomMargin = 40;
 constexpr int ScalaMargin = 50;
 constexpr int SlotIntervals = 96;
+constexpr int HourIntervals = 48;
+constexpr int SixHourIntervals = 8;
 constexpr int TenthsOfScala = 30;
+constexpr int GridRows = 15;
+constexpr int ScalaPerMille = 3;
 constexpr QSize MinimumSize(146, 80);
 // Far beyond any screen's zoom (an 8K screen stops at 7730 x 2570), yet the
 // off-screen image of a hand-edited size stays affordable.
-constexpr QSize MaximumSize(50 + 96 * 84, 50 + 30 * 134);
+constexpr QSize MaximumSize(ScalaMargin + SlotIntervals * 84, ScalaMargin + TenthsOfScala * 134);
 
 struct Layout {
     int width;
@@ -42,12 +46,12 @@ Layout layoutOf(QSize size)
     const int scalaHeight = size.height() - ScalaMargin;
     return {.width = size.width(),
             .height = size.height(),
-            .slotStep = scalaWidth / 96,
-            .hourStep = scalaWidth / 48,
-            .sixHourStep = scalaWidth / 8,
-            .tenthStep = scalaHeight / 30,
-            .gridRowStep = scalaHeight / 15,
-            .perMilleStep = scalaHeight / 3};
+            .slotStep = scalaWidth / SlotIntervals,
+            .hourStep = scalaWidth / HourIntervals,
+            .sixHourStep = scalaWidth / SixHourIntervals,
+            .tenthStep = scalaHeight / TenthsOfScala,
+            .gridRowStep = scalaHeight / GridRows,
+            .perMilleStep = scalaHeight / ScalaPerMille};
 }
 
 int snapLength(int length, int step)
@@ -108,8 +112,9 @@ private:
             m_canvas.line(PlotLeft, y, PlotLeft - 10, y);
         }
         m_canvas.setBrushClear();
-        for (int k = 0; k < 3; ++k)
-            m_canvas.textOut(1, 5 + k * l.perMilleStep, QString::number(3 - k) + QChar(0x2030));
+        for (int k = 0; k < ScalaPerMille; ++k)
+            m_canvas.textOut(1, 5 + k * l.perMilleStep,
+                             QString::number(ScalaPerMille - k) + QChar(0x2030));
     }
 
     void drawTimeAxis()
@@ -119,11 +124,11 @@ private:
         m_canvas.line(PlotLeft, y, l.lastSlotX(), y);
         for (int k = 0; k < SlotIntervals; ++k)
             drawTick(PlotLeft + k * l.slotStep, 5);
-        for (int k = 0; k <= 48; ++k)
+        for (int k = 0; k <= HourIntervals; ++k)
             drawTick(PlotLeft + k * l.hourStep, 10);
-        for (int k = 0; k <= 8; ++k)
+        for (int k = 0; k <= SixHourIntervals; ++k)
             drawTick(PlotLeft + k * l.sixHourStep, 15);
-        for (int k = 0; k <= 8; ++k) {
+        for (int k = 0; k <= SixHourIntervals; ++k) {
             const QString text = sixHourLabel(m_model.TimeStart(), k);
             const int x = PlotLeft + k * l.sixHourStep - m_canvas.textWidth(text) / 2;
             m_canvas.textOut(x, l.height - 25, text);
@@ -160,11 +165,11 @@ private:
         const Layout &l = m_layout;
         m_canvas.setPenColor(platform::toQColor(m_look.GridColor));
         if (l.hourStep > 0) {
-            for (int x = PlotLeft + l.hourStep; x < l.width - 19; x += l.hourStep)
-                m_canvas.line(x, l.height - 41, x, PlotTop);
+            for (int x = PlotLeft + l.hourStep; x <= l.lastSlotX(); x += l.hourStep)
+                m_canvas.line(x, l.zeroY() - 1, x, PlotTop);
         }
         if (l.gridRowStep > 0) {
-            for (int y = PlotTop; y < l.height - 41; y += l.gridRowStep)
+            for (int y = PlotTop; y < l.zeroY() - 1; y += l.gridRowStep)
                 m_canvas.line(PlotLeft + 1, y, l.lastSlotX(), y);
         }
     }

@@ -32,6 +32,12 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (m_germanLoaded)
         installTranslator(&m_qtTranslator);
+    setDefaultMessageSink(&m_messageDialogs);
+}
+
+Application::~Application()
+{
+    setDefaultMessageSink(nullptr);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MessageDialog.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTranslator>
@@ -23,16 +25,19 @@ void showErrorBox(const QString &message);
 
 // The program's application object. An exception that leaves an event
 // handler is shown in the error box and the program goes on. Qt's own
-// dialogs and buttons speak German; number separators stay the user's.
+// dialogs and buttons speak German, and messages open as dialogs; number separators stay the
+// user's.
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
+    ~Application() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
 
     bool hasGermanTranslation() const { return m_germanLoaded; }
 
 private:
+    MessageDialogSink m_messageDialogs;
     QTranslator m_qtTranslator;
     bool m_germanLoaded = false;
 };

@@ -12,14 +12,14 @@ struct Message {
     MessageIcon icon = MessageIcon::None;
 };
 
-// Where message boxes go. The default shows a modal QMessageBox with an OK
-// button; tests install a recorder instead.
+// Where message boxes go. Unless the program's Application installs its
+// dialogs as the default, the text goes to standard error; tests install a
+// recorder instead.
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
     virtual void show(const Message &message) = 0;
-    // A yes/no question; the default sink answers with its buttons "Ja" and
-    // "Nein", "Nein" preset. A sink that cannot ask shows it and says no.
+    // A yes/no question. A sink that cannot ask shows it and says no.
     virtual bool ask(const Message &message)
     {
         show(message);
@@ -33,5 +33,8 @@ bool askQuestion(const QString &text, const QString &caption, MessageIcon icon);
 // Installs a sink for the rest of the run, or the default one for nullptr.
 // The caller keeps ownership and must outlive its use.
 void setMessageSink(MessageSink *sink);
+
+// Replaces the default sink, or restores standard error for nullptr.
+void setDefaultMessageSink(MessageSink *sink);
 
 } // namespace platform

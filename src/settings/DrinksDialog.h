@@ -13,11 +13,6 @@ class QTableWidget;
 // of names and strengths. It has no cancel: every way of closing it (the
 // window's close button, Escape, accept(), reject()) runs the validation,
 // and only a close that passes it rebuilds the table.
-//
-// Usage, from the main window:
-//     TfrmDrinks dialog(drinkTable, frameGeometry(), this);
-//     dialog.exec();
-//     UpDateAuswahl();
 // `drinks` must outlive the dialog; it changes only when a close succeeds,
 // and then holds at least one drink in rows 0..n-1 in grid order.
 // `mainFrame` is the main window's outer frame; the dialog opens 30 pixels

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Colors.h"
+#include "platform/ColorValue.h"
 
 #include <QString>
 #include <array>

@@ -73,5 +73,5 @@ public:
 // The main window's info command (mInfoClick): creates a fresh about box
 // owned by mainWindow, centres it on mainFrame (the main window's outer
 // geometry, frameGeometry()) and runs it modally; the box frees itself when
-// it closes. Call it as ShowInfoBox(this, platform::outerGeometry(this)).
+// it closes.
 int ShowInfoBox(QWidget *mainWindow, const QRect &mainFrame);

@@ -39,5 +39,4 @@ private:
 // The main window's help command (mHilfeClick): shows the help at its table
 // of contents. The first call creates the window, owned by mainWindow so
 // that it closes with it; later calls bring the open one to the front.
-// Call it as ShowHelp(this).
 HelpWindow *ShowHelp(QWidget *mainWindow);

@@ -1,5 +1,6 @@
-#include "app/StringGrid.h"
+#include "app/LinkWindows.h"
 #include "app/MainWindow.h"
+#include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +47,47 @@ protected:
     void OpenPopupMenu(const QPoint &screenPos) override { popups.push_back(screenPos); }
 };
 
+// The main window's controls, found by their names.
+struct MainControls {
+    explicit MainControls(const TfrmMain &window) : window(window) {}
+
+    template <typename T> T *find(const char *name) const
+    {
+        T *found = window.findChild<T *>(QString::fromLatin1(name));
+        if (found == nullptr)
+            qFatal("no control named %s", name);
+        return found;
+    }
+
+    const TfrmMain &window;
+    QFrame *Panel1 = find<QFrame>("Panel1");
+    QFrame *Panel2 = find<QFrame>("Panel2");
+    QToolButton *sbEnde = find<QToolButton>("sbEnde");
+    QToolButton *sbGetraenk = find<QToolButton>("sbGetraenk");
+    QToolButton *sbDruck = find<QToolButton>("sbDruck");
+    QToolButton *sbClear = find<QToolButton>("sbClear");
+    QToolButton *sbHelp = find<QToolButton>("sbHelp");
+    QToolButton *sbInfo = find<QToolButton>("sbInfo");
+    QToolButton *sbCalc = find<QToolButton>("sbCalc");
+    QComboBox *cbPerson = find<QComboBox>("cbPerson");
+    QLineEdit *edKG = find<QLineEdit>("edKG");
+    QSpinBox *UpDKg = find<QSpinBox>("UpDKg");
+    QComboBox *cbGetraenk = find<QComboBox>("cbGetraenk");
+    QComboBox *cbLiter = find<QComboBox>("cbLiter");
+    QComboBox *cbZeit = find<QComboBox>("cbZeit");
+    StringGrid *gGetraenk = find<StringGrid>("gGetraenk");
+    StringGrid *gZechwert = find<StringGrid>("gZechwert");
+    QAction *mDefinitionen = find<QAction>("mDefinitionen");
+    QAction *mEnde = find<QAction>("mEnde");
+    QAction *mAusfuehren = find<QAction>("mAusfuehren");
+    QAction *mLoeschen = find<QAction>("mLoeschen");
+    QAction *mDrucken = find<QAction>("mDrucken");
+    QAction *mHilfe = find<QAction>("mHilfe");
+    QAction *mInfo = find<QAction>("mInfo");
+    QMenu *PopupMenu = find<QMenu>("PopupMenu");
+    QAction *EintragLoeschen = find<QAction>("EintragLoeschen");
+};
+
 // One run of the program: main owns the data, the two windows are linked.
 struct Program {
     AppSettings settings;
@@ -52,12 +95,9 @@ struct Program {
     platform::RegistryStore store;
     RecordingMain main{settings, drinks, store};
     TfrmDiag diag{settings, &main};
+    MainControls ui{main};
 
-    Program()
-    {
-        main.SetDiagWindow(&diag);
-        diag.SetMainWindowLink(&main);
-    }
+    Program() { linkWindows(main, diag); }
 
     void show()
     {
@@ -69,16 +109,15 @@ struct Program {
 
     void addDrink(int drink, int litres, int slot)
     {
-        main.cbGetraenk->setCurrentIndex(drink);
-        main.cbLiter->setCurrentIndex(litres);
-        main.cbZeit->setCurrentIndex(slot);
-        QTest::mouseClick(main.sbCalc, Qt::LeftButton);
+        ui.cbGetraenk->setCurrentIndex(drink);
+        ui.cbLiter->setCurrentIndex(litres);
+        ui.cbZeit->setCurrentIndex(slot);
+        QTest::mouseClick(ui.sbCalc, Qt::LeftButton);
     }
 
     QStringList drinkRow(int row) const
     {
-        return {main.gGetraenk->Cell(0, row), main.gGetraenk->Cell(1, row),
-                main.gGetraenk->Cell(2, row)};
+        return {ui.gGetraenk->Cell(0, row), ui.gGetraenk->Cell(1, row), ui.gGetraenk->Cell(2, row)};
     }
 
     // Column 1 of the per-mille table must always be the model's curve.
@@ -86,7 +125,7 @@ struct Program {
     {
         QStringList texts;
         for (int row = 1; row <= PerMilleModel::SlotCount; ++row)
-            texts << main.gZechwert->Cell(1, row);
+            texts << ui.gZechwert->Cell(1, row);
         return texts;
     }
     QStringList modelTexts()
@@ -99,7 +138,7 @@ struct Program {
 
     QPoint cellCentre(int row, int col) const
     {
-        const QTableWidget *grid = main.gGetraenk;
+        const QTableWidget *grid = ui.gGetraenk;
         return grid->visualRect(grid->model()->index(row - 1, col)).center();
     }
 };
@@ -171,38 +210,39 @@ void TestMainWindow::startState()
     Program program;
     program.show();
     const TfrmMain &main = program.main;
+    const MainControls &ui = program.ui;
 
     QCOMPARE(main.windowTitle(), QStringLiteral("Zechwert"));
     QVERIFY(program.diag.isVisible());
-    QCOMPARE(main.gZechwert->RowCount(), 99);
-    QCOMPARE(main.gZechwert->Cell(0, 0), QStringLiteral("  Uhrzeit"));
-    QCOMPARE(main.gZechwert->Cell(1, 0), QStringLiteral("  Zechwert"));
-    QCOMPARE(main.gZechwert->Cell(0, 1), QStringLiteral("   12:00"));
-    QCOMPARE(main.gZechwert->Cell(0, 2), QStringLiteral("   12:30"));
-    QCOMPARE(main.gZechwert->Cell(0, 25), QStringLiteral("   00:00"));
-    QCOMPARE(main.gZechwert->Cell(0, 97), QStringLiteral("   12:00"));
+    QCOMPARE(ui.gZechwert->RowCount(), 99);
+    QCOMPARE(ui.gZechwert->Cell(0, 0), QStringLiteral("  Uhrzeit"));
+    QCOMPARE(ui.gZechwert->Cell(1, 0), QStringLiteral("  Zechwert"));
+    QCOMPARE(ui.gZechwert->Cell(0, 1), QStringLiteral("   12:00"));
+    QCOMPARE(ui.gZechwert->Cell(0, 2), QStringLiteral("   12:30"));
+    QCOMPARE(ui.gZechwert->Cell(0, 25), QStringLiteral("   00:00"));
+    QCOMPARE(ui.gZechwert->Cell(0, 97), QStringLiteral("   12:00"));
     QCOMPARE(program.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
-    QCOMPARE(main.gZechwert->Cell(0, 98), QString());
-    QCOMPARE(main.gZechwert->Cell(1, 98), QString());
+    QCOMPARE(ui.gZechwert->Cell(0, 98), QString());
+    QCOMPARE(ui.gZechwert->Cell(1, 98), QString());
 
-    QCOMPARE(main.gGetraenk->RowCount(), 2);
+    QCOMPARE(ui.gGetraenk->RowCount(), 2);
     QCOMPARE(program.drinkRow(0),
              QStringList({"  Uhrzeit", QStringLiteral("  Getränk"), "  Liter"}));
     QCOMPARE(program.drinkRow(1), QStringList({"", "", ""}));
-    QCOMPARE(main.gGetraenk->columnWidth(0) + main.gGetraenk->columnWidth(1) +
-                 main.gGetraenk->columnWidth(2),
+    QCOMPARE(ui.gGetraenk->columnWidth(0) + ui.gGetraenk->columnWidth(1) +
+                 ui.gGetraenk->columnWidth(2),
              356);
-    QVERIFY(main.gGetraenk->selectedItems().isEmpty());
+    QVERIFY(ui.gGetraenk->selectedItems().isEmpty());
 
-    QCOMPARE(main.cbGetraenk->count(), 2);
-    QCOMPARE(main.cbGetraenk->currentText(), QStringLiteral("Bier"));
-    QCOMPARE(main.cbLiter->count(), 10);
-    QCOMPARE(main.cbLiter->currentText(), QStringLiteral("0,02"));
-    QCOMPARE(main.cbZeit->count(), 97);
-    QCOMPARE(main.cbZeit->currentIndex(), 0);
-    QCOMPARE(main.cbPerson->currentText(), QStringLiteral("Mann"));
-    QCOMPARE(main.edKG->text(), QStringLiteral("80"));
-    QVERIFY(main.edKG->isReadOnly());
+    QCOMPARE(ui.cbGetraenk->count(), 2);
+    QCOMPARE(ui.cbGetraenk->currentText(), QStringLiteral("Bier"));
+    QCOMPARE(ui.cbLiter->count(), 10);
+    QCOMPARE(ui.cbLiter->currentText(), QStringLiteral("0,02"));
+    QCOMPARE(ui.cbZeit->count(), 97);
+    QCOMPARE(ui.cbZeit->currentIndex(), 0);
+    QCOMPARE(ui.cbPerson->currentText(), QStringLiteral("Mann"));
+    QCOMPARE(ui.edKG->text(), QStringLiteral("80"));
+    QVERIFY(ui.edKG->isReadOnly());
 }
 
 void TestMainWindow::earlierDrinkIsListedFirst()
@@ -212,14 +252,14 @@ void TestMainWindow::earlierDrinkIsListedFirst()
     program.addDrink(0, 0, 6);
     program.addDrink(1, 9, 2);
 
-    QCOMPARE(program.main.gGetraenk->RowCount(), 3);
+    QCOMPARE(program.ui.gGetraenk->RowCount(), 3);
     QCOMPARE(program.drinkRow(1), QStringList({"  13:00", "  Wein", "  0,5"}));
     QCOMPARE(program.drinkRow(2), QStringList({"  15:00", "  Bier", "  0,02"}));
     QCOMPARE(program.main.Entries().front().Slot, 2);
     QCOMPARE(program.main.Entries().back().Slot, 6);
     // 0.5 l at 10 % vol for a man of 80 kg peaks 60 minutes later at 0,60;
     // the other drink comes after that slot.
-    QCOMPARE(program.main.gZechwert->Cell(1, 5), QStringLiteral("   0,60"));
+    QCOMPARE(program.ui.gZechwert->Cell(1, 5), QStringLiteral("   0,60"));
     QCOMPARE(program.tableTexts(), program.modelTexts());
 }
 
@@ -235,7 +275,7 @@ void TestMainWindow::entryTextsAreCutToTheirFields()
     QCOMPARE(entry.TimeText, QStringLiteral("  12:30"));
     QCOMPARE(entry.LitresText, QStringLiteral("  0,33"));
     QCOMPARE(entry.DrinkText, QStringLiteral("  ") + QString(253, QLatin1Char('x')));
-    QCOMPARE(program.main.gGetraenk->Cell(1, 1), entry.DrinkText);
+    QCOMPARE(program.ui.gGetraenk->Cell(1, 1), entry.DrinkText);
 }
 
 void TestMainWindow::popupDeletesAllEntriesOfTheSlot_data()
@@ -261,26 +301,26 @@ void TestMainWindow::popupDeletesAllEntriesOfTheSlot()
     if (otherSlot >= 0)
         program.addDrink(0, 9, otherSlot);
 
-    QTest::mouseClick(program.main.gGetraenk->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(program.ui.gGetraenk->viewport(), Qt::LeftButton, {},
                       program.cellCentre(clickedRow, 1));
     QCOMPARE(program.main.popups.size(), 1u);
     QCOMPARE(program.main.PopupEntryIndex(), clickedRow - 1);
-    program.main.EintragLoeschen->trigger();
+    program.ui.EintragLoeschen->trigger();
 
     QCOMPARE(program.model().Model().SlotGrams(slot), 0.0f);
     if (otherSlot < 0) {
-        QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+        QCOMPARE(program.ui.gGetraenk->RowCount(), 2);
         QCOMPARE(program.drinkRow(1), QStringList({"", "", ""}));
         QVERIFY(program.main.Entries().empty());
         QVERIFY(!program.model().HasData());
         QCOMPARE(program.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
         return;
     }
-    QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+    QCOMPARE(program.ui.gGetraenk->RowCount(), 2);
     QCOMPARE(program.main.Entries().size(), 1u);
     QCOMPARE(program.main.Entries().front().Slot, otherSlot);
     QCOMPARE(program.drinkRow(1).front(),
-             QStringLiteral("  ") + program.main.cbZeit->itemText(otherSlot));
+             QStringLiteral("  ") + program.ui.cbZeit->itemText(otherSlot));
     QVERIFY(program.model().Model().SlotGrams(otherSlot) > 0.0f);
     QCOMPARE(program.tableTexts(), program.modelTexts());
     QVERIFY(program.tableTexts() != QStringList(97, QStringLiteral("   0,00")));
@@ -310,10 +350,10 @@ void TestMainWindow::noPopup()
     QVERIFY(QTest::qWaitForWindowActive(&program.main));
     if (filled)
         program.addDrink(0, 0, 3);
-    program.main.cbLiter->setFocus();
-    QTRY_VERIFY(program.main.cbLiter->hasFocus());
+    program.ui.cbLiter->setFocus();
+    QTRY_VERIFY(program.ui.cbLiter->hasFocus());
 
-    StringGrid *grid = program.main.gGetraenk;
+    StringGrid *grid = program.ui.gGetraenk;
     QWidget *target = grid->viewport();
     QPoint pos = program.cellCentre(1, 1);
     if (where == "header") {
@@ -325,7 +365,7 @@ void TestMainWindow::noPopup()
     QTest::mouseClick(target, Qt::MouseButton(button), {}, pos);
 
     QVERIFY(program.main.popups.empty());
-    QCOMPARE(program.main.Panel1->hasFocus(), focusToPanel);
+    QCOMPARE(program.ui.Panel1->hasFocus(), focusToPanel);
 }
 
 void TestMainWindow::clearEmptiesListAndModel()
@@ -334,10 +374,10 @@ void TestMainWindow::clearEmptiesListAndModel()
     program.show();
     program.addDrink(0, 9, 2);
     program.addDrink(1, 9, 8);
-    QTest::mouseClick(program.main.sbClear, Qt::LeftButton);
+    QTest::mouseClick(program.ui.sbClear, Qt::LeftButton);
 
     QVERIFY(program.main.Entries().empty());
-    QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+    QCOMPARE(program.ui.gGetraenk->RowCount(), 2);
     QCOMPARE(program.drinkRow(1), QStringList({"", "", ""}));
     QVERIFY(!program.model().HasData());
     QCOMPARE(program.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
@@ -362,12 +402,12 @@ void TestMainWindow::storedSexTwoChoosesNoItem()
     writeStore(settingsKey, QStringLiteral("DiagSex"), QStringLiteral("2"));
     Program program;
     program.show();
-    QCOMPARE(program.main.cbPerson->currentIndex(), -1);
-    QCOMPARE(program.main.cbPerson->currentText(), QString());
+    QCOMPARE(program.ui.cbPerson->currentIndex(), -1);
+    QCOMPARE(program.ui.cbPerson->currentText(), QString());
     QCOMPARE(program.settings.DiagSex, 2);
 
-    program.main.cbPerson->setCurrentIndex(0);
-    Q_EMIT program.main.cbPerson->activated(0);
+    program.ui.cbPerson->setCurrentIndex(0);
+    Q_EMIT program.ui.cbPerson->activated(0);
     QCOMPARE(program.settings.DiagSex, 0);
     QCOMPARE(program.model().Person().Sex, TSex::Men);
 }
@@ -379,17 +419,17 @@ void TestMainWindow::weightAndSexRecomputeTheCurve()
     program.addDrink(1, 9, 0);
     const QStringList manOf80 = program.tableTexts();
 
-    program.main.UpDKg->stepBy(-20);
-    QCOMPARE(program.main.edKG->text(), QStringLiteral("60"));
-    QVERIFY(!program.main.edKG->hasSelectedText());
+    program.ui.UpDKg->stepBy(-20);
+    QCOMPARE(program.ui.edKG->text(), QStringLiteral("60"));
+    QVERIFY(!program.ui.edKG->hasSelectedText());
     QCOMPARE(program.model().Person().Weight, 60);
     QCOMPARE(program.settings.DiagKg, 60);
     QCOMPARE(program.tableTexts(), program.modelTexts());
     const QStringList manOf60 = program.tableTexts();
     QVERIFY(manOf60 != manOf80);
 
-    program.main.cbPerson->setCurrentIndex(1);
-    Q_EMIT program.main.cbPerson->activated(1);
+    program.ui.cbPerson->setCurrentIndex(1);
+    Q_EMIT program.ui.cbPerson->activated(1);
     QCOMPARE(program.model().Person().Sex, TSex::Woman);
     QCOMPARE(program.settings.DiagSex, 1);
     QCOMPARE(program.tableTexts(), program.modelTexts());
@@ -407,12 +447,12 @@ void TestMainWindow::startHourChangeRefreshesTimes()
     QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
     QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
 
-    QCOMPARE(program.main.cbZeit->itemText(0), QStringLiteral("14:00"));
-    QCOMPARE(program.main.cbZeit->currentIndex(), 0);
-    QCOMPARE(program.main.gZechwert->Cell(0, 1), QStringLiteral("   14:00"));
+    QCOMPARE(program.ui.cbZeit->itemText(0), QStringLiteral("14:00"));
+    QCOMPARE(program.ui.cbZeit->currentIndex(), 0);
+    QCOMPARE(program.ui.gZechwert->Cell(0, 1), QStringLiteral("   14:00"));
     QCOMPARE(program.main.Entries().front().Slot, 3);
     QCOMPARE(program.main.Entries().front().TimeText, QStringLiteral("  15:30"));
-    QCOMPARE(program.main.gGetraenk->Cell(0, 1), QStringLiteral("  15:30"));
+    QCOMPARE(program.ui.gGetraenk->Cell(0, 1), QStringLiteral("  15:30"));
     QCOMPARE(program.tableTexts(), program.modelTexts());
 }
 
@@ -423,9 +463,9 @@ void TestMainWindow::closeAndStartAgain()
         first.show();
         platform::setOuterGeometry(&first.main, QRect(120, 80, 493, 300));
         platform::setOuterPosition(&first.diag, QPoint(640, 40));
-        first.main.cbPerson->setCurrentIndex(1);
-        Q_EMIT first.main.cbPerson->activated(1);
-        first.main.UpDKg->stepDown();
+        first.ui.cbPerson->setCurrentIndex(1);
+        Q_EMIT first.ui.cbPerson->activated(1);
+        first.ui.UpDKg->stepDown();
         first.addDrink(1, 9, 5);
         QVERIFY(first.main.close());
         QVERIFY(m_sink.messages.empty());
@@ -434,12 +474,12 @@ void TestMainWindow::closeAndStartAgain()
     second.show();
     QCOMPARE(platform::outerGeometry(&second.main), QRect(120, 80, 493, 300));
     QCOMPARE(platform::outerGeometry(&second.diag).topLeft(), QPoint(640, 40));
-    QCOMPARE(second.main.cbPerson->currentText(), QStringLiteral("Frau"));
-    QCOMPARE(second.main.edKG->text(), QStringLiteral("79"));
+    QCOMPARE(second.ui.cbPerson->currentText(), QStringLiteral("Frau"));
+    QCOMPARE(second.ui.edKG->text(), QStringLiteral("79"));
     QCOMPARE(second.model().Person().Sex, TSex::Woman);
     QCOMPARE(second.model().Person().Weight, 79);
     QVERIFY(second.main.Entries().empty());
-    QCOMPARE(second.main.gGetraenk->RowCount(), 2);
+    QCOMPARE(second.ui.gGetraenk->RowCount(), 2);
     QCOMPARE(second.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
     QVERIFY(m_sink.messages.empty());
 }
@@ -467,9 +507,9 @@ void TestMainWindow::failedSaveKeepsWindowWorking()
     program.addDrink(1, 9, 1);
     QCOMPARE(program.drinkRow(1), QStringList({"  12:30", "  Wein", "  0,5"}));
     QCOMPARE(program.drinkRow(2), QStringList({"  13:00", "  Bier", "  0,5"}));
-    QTest::mouseClick(program.main.gGetraenk->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(program.ui.gGetraenk->viewport(), Qt::LeftButton, {},
                       program.cellCentre(2, 0));
-    program.main.EintragLoeschen->trigger();
+    program.ui.EintragLoeschen->trigger();
     QCOMPARE(program.main.Entries().size(), 1u);
     QCOMPARE(program.tableTexts(), program.modelTexts());
 
@@ -506,11 +546,11 @@ void TestMainWindow::calculateWithoutDrinkDefinitions()
     }
     Program program;
     program.show();
-    QCOMPARE(program.main.cbGetraenk->count(), 0);
-    QCOMPARE(program.main.cbGetraenk->currentIndex(), -1);
+    QCOMPARE(program.ui.cbGetraenk->count(), 0);
+    QCOMPARE(program.ui.cbGetraenk->currentIndex(), -1);
 
     // Through the application's error handling, as a user's click.
-    QTest::mouseClick(program.main.sbCalc, Qt::LeftButton);
+    QTest::mouseClick(program.ui.sbCalc, Qt::LeftButton);
     QCOMPARE(m_sink.messages.size(), 1u);
     QCOMPARE(m_sink.messages.front().text,
              QStringLiteral("Es ist kein Getränk definiert. Bitte zuerst unter "
@@ -518,7 +558,7 @@ void TestMainWindow::calculateWithoutDrinkDefinitions()
     QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
     QVERIFY(program.main.Entries().empty());
     QVERIFY(!program.model().HasData());
-    QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+    QCOMPARE(program.ui.gGetraenk->RowCount(), 2);
 }
 
 void TestMainWindow::loadErrorIsShownAndCreationGoesOn()
@@ -535,10 +575,10 @@ void TestMainWindow::loadErrorIsShownAndCreationGoesOn()
     QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Zechwert"));
     program.show();
     QCOMPARE(platform::outerGeometry(&program.main).top(), 40);
-    QCOMPARE(program.main.edKG->text(), QStringLiteral("95"));
-    QCOMPARE(program.main.cbGetraenk->currentText(), QStringLiteral("Pils"));
-    QCOMPARE(program.main.gGetraenk->Cell(1, 0), QStringLiteral("  Getränk"));
-    QCOMPARE(program.main.gZechwert->Cell(1, 0), QStringLiteral("  Zechwert"));
+    QCOMPARE(program.ui.edKG->text(), QStringLiteral("95"));
+    QCOMPARE(program.ui.cbGetraenk->currentText(), QStringLiteral("Pils"));
+    QCOMPARE(program.ui.gGetraenk->Cell(1, 0), QStringLiteral("  Getränk"));
+    QCOMPARE(program.ui.gZechwert->Cell(1, 0), QStringLiteral("  Zechwert"));
     program.addDrink(0, 9, 0);
     QCOMPARE(program.main.Entries().size(), 1u);
 }
@@ -554,13 +594,13 @@ void TestMainWindow::renamedDrinkKeepsOldNameInList()
         dialog->grid()->item(0, 0)->setText(QStringLiteral("Pils"));
         dialog->close();
     });
-    QTest::mouseClick(program.main.sbGetraenk, Qt::LeftButton);
+    QTest::mouseClick(program.ui.sbGetraenk, Qt::LeftButton);
 
-    QCOMPARE(program.main.cbGetraenk->itemText(0), QStringLiteral("Pils"));
-    QCOMPARE(program.main.cbGetraenk->currentIndex(), 0);
-    QCOMPARE(program.main.gGetraenk->Cell(1, 1), QStringLiteral("  Bier"));
+    QCOMPARE(program.ui.cbGetraenk->itemText(0), QStringLiteral("Pils"));
+    QCOMPARE(program.ui.cbGetraenk->currentIndex(), 0);
+    QCOMPARE(program.ui.gGetraenk->Cell(1, 1), QStringLiteral("  Bier"));
     program.addDrink(0, 9, 1);
-    QCOMPARE(program.main.gGetraenk->Cell(1, 2), QStringLiteral("  Pils"));
+    QCOMPARE(program.ui.gGetraenk->Cell(1, 2), QStringLiteral("  Pils"));
 }
 
 void TestMainWindow::focusGoesBackToPanel_data()
@@ -580,12 +620,12 @@ void TestMainWindow::focusGoesBackToPanel()
     Program program;
     program.show();
     QVERIFY(QTest::qWaitForWindowActive(&program.main));
-    TfrmMain &main = program.main;
-    const std::map<QString, QComboBox *> choosers{{"cbGetraenk", main.cbGetraenk},
-                                                  {"cbLiter", main.cbLiter},
-                                                  {"cbZeit", main.cbZeit},
-                                                  {"cbPerson", main.cbPerson}};
-    QComboBox *chooser = choosers.contains(control) ? choosers.at(control) : main.cbLiter;
+    const MainControls &ui = program.ui;
+    const std::map<QString, QComboBox *> choosers{{"cbGetraenk", ui.cbGetraenk},
+                                                  {"cbLiter", ui.cbLiter},
+                                                  {"cbZeit", ui.cbZeit},
+                                                  {"cbPerson", ui.cbPerson}};
+    QComboBox *chooser = choosers.contains(control) ? choosers.at(control) : ui.cbLiter;
     chooser->setFocus();
     QTRY_VERIFY(chooser->hasFocus());
 
@@ -594,11 +634,11 @@ void TestMainWindow::focusGoesBackToPanel()
         QTest::keyClick(chooser, Qt::Key_Down);
         QCOMPARE(chooser->currentIndex(), 1);
     } else if (control == "edKG") {
-        QTest::mouseClick(main.edKG, Qt::LeftButton);
+        QTest::mouseClick(ui.edKG, Qt::LeftButton);
     } else {
-        QTest::mouseClick(main.sbClear, Qt::LeftButton);
+        QTest::mouseClick(ui.sbClear, Qt::LeftButton);
     }
-    QTRY_VERIFY(main.Panel1->hasFocus());
+    QTRY_VERIFY(ui.Panel1->hasFocus());
 }
 
 void TestMainWindow::leavingTheGridParksItsSelection()
@@ -607,13 +647,13 @@ void TestMainWindow::leavingTheGridParksItsSelection()
     program.show();
     QVERIFY(QTest::qWaitForWindowActive(&program.main));
     program.addDrink(0, 9, 3);
-    StringGrid *grid = program.main.gGetraenk;
+    StringGrid *grid = program.ui.gGetraenk;
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, program.cellCentre(1, 0));
     QTRY_VERIFY(grid->hasFocus());
     QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
 
-    QTest::mouseClick(program.main.edKG, Qt::LeftButton);
-    QTRY_VERIFY(program.main.Panel1->hasFocus());
+    QTest::mouseClick(program.ui.edKG, Qt::LeftButton);
+    QTRY_VERIFY(program.ui.Panel1->hasFocus());
     QVERIFY(grid->selectionModel()->selectedRows().isEmpty());
 }
 
@@ -649,14 +689,15 @@ void TestMainWindow::commandsRunFromButtonAndMenu()
     Program program;
     program.show();
     TfrmMain &main = program.main;
+    const MainControls &ui = program.ui;
     const std::map<QString, std::pair<QToolButton *, QAction *>> commands{
-        {"calculate", {main.sbCalc, main.mAusfuehren}},
-        {"clear", {main.sbClear, main.mLoeschen}},
-        {"print", {main.sbDruck, main.mDrucken}},
-        {"drinks", {main.sbGetraenk, main.mDefinitionen}},
-        {"help", {main.sbHelp, main.mHilfe}},
-        {"info", {main.sbInfo, main.mInfo}},
-        {"end", {main.sbEnde, main.mEnde}}};
+        {"calculate", {ui.sbCalc, ui.mAusfuehren}},
+        {"clear", {ui.sbClear, ui.mLoeschen}},
+        {"print", {ui.sbDruck, ui.mDrucken}},
+        {"drinks", {ui.sbGetraenk, ui.mDefinitionen}},
+        {"help", {ui.sbHelp, ui.mHilfe}},
+        {"info", {ui.sbInfo, ui.mInfo}},
+        {"end", {ui.sbEnde, ui.mEnde}}};
     const auto [button, item] = commands.at(command);
     const auto run = [button, item, viaMenu] {
         if (viaMenu)

@@ -1,4 +1,3 @@
-#include "diagram/MainWindowLink.h"
 #include "diagram/DiagramWindow.h"
 #include "platform/Colors.h"
 #include "platform/Locale.h"
@@ -24,15 +23,20 @@
 
 namespace {
 
-class FakeMainWindow final : public MainWindowLink {
+// Follows the diagram window's signals with the main window's steps.
+class FakeMainWindow final {
 public:
-    void RefillTimeChooser(const QStringList &timeLabels) override
+    explicit FakeMainWindow(TfrmDiag &window)
     {
-        calls << QStringLiteral("refill");
-        labels = timeLabels;
+        QObject::connect(&window, &TfrmDiag::startHourChanged, &window,
+                         [this](const QStringList &timeLabels) {
+                             calls << QStringLiteral("refill");
+                             labels = timeLabels;
+                             calls << QStringLiteral("table") << QStringLiteral("drinks");
+                         });
+        QObject::connect(&window, &TfrmDiag::curveChanged, &window,
+                         [this] { calls << QStringLiteral("table"); });
     }
-    void UpDateGZechwert() override { calls << QStringLiteral("table"); }
-    void RefreshDrinkTimes() override { calls << QStringLiteral("drinks"); }
 
     QStringList calls;
     QStringList labels;
@@ -858,8 +862,7 @@ void TestDiagramWindow::startHour_reachesMainWindow()
 {
     AppSettings settings;
     TfrmDiag window(settings);
-    FakeMainWindow mainWindow;
-    window.SetMainWindowLink(&mainWindow);
+    FakeMainWindow mainWindow(window);
     showWindow(window);
     window.Diag()->AddDrink(3, 0.5f, 5.0f);
     const float grams = window.Diag()->Model().SlotGrams(3);
@@ -917,8 +920,7 @@ void TestDiagramWindow::peakDelay()
 
     AppSettings settings;
     TfrmDiag window(settings);
-    FakeMainWindow mainWindow;
-    window.SetMainWindowLink(&mainWindow);
+    FakeMainWindow mainWindow(window);
     showWindow(window);
     QToolButton *peak = button(window, "sbMaxAtMinutes");
     QAction *at60 = item(window, "min60");

@@ -1,0 +1,11 @@
+#include "app/LinkWindows.h"
+
+#include "app/MainWindow.h"
+#include "diagram/DiagramWindow.h"
+
+void linkWindows(TfrmMain &main, TfrmDiag &diag)
+{
+    main.SetDiagWindow(&diag);
+    QObject::connect(&diag, &TfrmDiag::startHourChanged, &main, &TfrmMain::followStartHour);
+    QObject::connect(&diag, &TfrmDiag::curveChanged, &main, &TfrmMain::UpDateGZechwert);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "widgets/Glyphs.h"
+
+#include <QRect>
+#include <QString>
+
+class QAction;
+class QToolButton;
+class QWidget;
+
+namespace widgets {
+
+// A flat toolbar button that takes no focus, with a hint and 16-pixel icons.
+QToolButton *flatButton(QWidget *parent, const char *name, const QRect &geometry,
+                        const QString &hint);
+
+// A flat button showing `command` with the glyph; the command's hint is the
+// button's. The glyph stays on the button: an icon on the command would
+// widen its menus.
+QToolButton *glyphButton(QWidget *parent, const char *name, const QRect &geometry, QAction *command,
+                         Glyph glyph, const QString &hint);
+
+} // namespace widgets
