@@ -242,7 +242,8 @@ void TestInstanceLock::refusedFolderFallsBackAndReports()
 
     const InstanceLock lock(Name);
     QCOMPARE(lock.state(), State::Held);
-    QVERIFY(!lock.problem().isEmpty());
+    // A missing runtime folder is no fault: it counts as unset.
+    QCOMPARE(lock.problem().isEmpty(), setup == QLatin1String("runtime missing"));
     const QString expected = expectedFolder == QLatin1String("temp")
                                  ? privateTempFolder()
                                  : cacheDir() + QStringLiteral("/zechwert");
