@@ -1,5 +1,5 @@
 // Number texts of the store: any text is read without fault, and a decimal
-// written back reads as the value it was written from.
+// written back reads as the value it was written from, to its one decimal.
 #include "settings/StoredText.h"
 
 #include <cmath>
@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (const auto decimal = readStoredDecimal(text)) {
         if (!std::isfinite(*decimal))
             std::abort();
-        const QString written = formatStoredDecimal(*decimal);
-        const auto reread = readStoredDecimal(written);
-        if (!reread || formatStoredDecimal(*reread) != written)
+        const auto reread = readStoredDecimal(formatStoredDecimal(*decimal));
+        const double wanted = static_cast<double>(*decimal);
+        if (!reread ||
+            std::fabs(static_cast<double>(*reread) - wanted) > 0.05 + std::fabs(wanted) * 1e-7)
             std::abort();
     }
     return 0;
