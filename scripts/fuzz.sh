@@ -14,7 +14,7 @@ mkdir -p build-fuzz/findings
 for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
-  cp -n fuzz/corpus/"$target"/* "$corpus"/
+  cp -n fuzz/corpus/"$target"/* "$corpus"/ || true # kept when there already
   echo "==> Fuzzing $target for $seconds s"
   QT_QPA_PLATFORM=offscreen build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -artifact_prefix=build-fuzz/findings/"$target"- \
