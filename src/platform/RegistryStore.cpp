@@ -359,13 +359,17 @@ std::optional<QString> readRegularFile(int fd, QByteArray &bytes)
     }
 }
 
-// The owner of the file, or of the nearest folder above it that exists.
+// The owner of the file, or of the nearest folder above it that exists; none
+// for a shared folder such as /tmp, where everyone may create.
 std::optional<uid_t> ownerOf(const QString &filePath)
 {
     QString path = filePath;
     for (;;) {
         struct stat info {};
         if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+            if (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) {
+                return std::nullopt;
+            }
             return info.st_uid;
         }
         const QString parent = QFileInfo(path).absolutePath();
