@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then the unit tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -15,4 +15,6 @@ echo "==> Running all tests"
 ./scripts/build.sh build-asan -DBUILD_TESTING=ON -DZW_SANITIZE=ON -DZW_BUILD_BENCH=OFF
 echo "==> Running the unit tests under ASan and UBSan"
 (cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" -L unit)
+echo "==> Running each fuzz target for a few seconds"
+FUZZ_JOBS=$jobs ./scripts/fuzz.sh 5
 echo "==> All tests passed"

@@ -4,8 +4,11 @@
 #include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
 #include "platform/InstanceLock.h"
+#include "platform/QuitSignals.h"
 #include "platform/RegistryStore.h"
 #include "settings/Settings.h"
+
+#include <QSessionManager>
 
 int main(int argc, char **argv)
 {
@@ -25,6 +28,16 @@ int main(int argc, char **argv)
     // Owned by the main window, so it stays in front of it and ends with it.
     TfrmDiag frmDiag(settings, &frmMain);
     linkWindows(frmMain, frmDiag);
+
+    // A logout or kill ends the program as its close button does, with the save.
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &frmMain,
+                     &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &frmMain,
+                     [&frmMain](QSessionManager &manager) {
+                         if (!frmMain.FormCloseQuery())
+                             manager.cancel();
+                     });
 
     if (startup::splashWanted(QCoreApplication::arguments().mid(1)))
         startup::showSplashScreen();

@@ -3,10 +3,11 @@
 #include "calc/CalcArguments.h"
 #include "calc/CalcPicture.h"
 #include "calc/CalcReport.h"
+#include "platform/PathPlace.h"
 #include "platform/RegistryStore.h"
+#include "platform/Texts.h"
 #include "settings/SettingsStore.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <exception>
 
@@ -17,7 +18,7 @@ const QString ProgramName = QStringLiteral("zechwert-calc");
 
 void warn(QTextStream &err, const QString &message)
 {
-    err << ProgramName << ": Warnung: " << message << '\n';
+    err << ProgramName << ": Warnung: " << platform::withControlsEscaped(message) << '\n';
 }
 
 // As in the program, what can be read counts and the rest keeps its default.
@@ -35,26 +36,10 @@ AppSettings loadStoredSettings(platform::RegistryStore &store, QTextStream &err)
     return settings;
 }
 
-// Where a path leads, links of the file and its folders resolved, so that two
-// spellings of one place compare equal, also for a file that does not exist yet.
-QString placeOf(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    const QString folder = info.absoluteDir().canonicalPath();
-    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
-                            : folder + u'/' + info.fileName();
-}
-
 void writePicture(const CalcRequest &request, const AppSettings &settings, PerMilleModel &model,
                   const QString &storePath)
 {
-    // The settings are never written, not even when the picture is asked to go there.
-    if (placeOf(pictureTarget(request.pngPath)) == placeOf(storePath))
-        throw ArgumentError(QStringLiteral("--png '%1': das ist die Einstellungsdatei von Zechwert")
-                                .arg(request.pngPath));
+    refuseStoreFolder(QStringLiteral("--png"), request.pngPath, storePath);
     const QImage picture =
         renderDiagram(model, lookFromSettings(settings), pictureSize(request, settings));
     savePng(picture, request.pngPath);
@@ -73,7 +58,8 @@ void writeReport(const CalcRequest &request, const PerMilleModel &model, QTextSt
 
 int report(QTextStream &err, const QString &message, int status)
 {
-    err << ProgramName << ": " << message << '\n';
+    for (const QString &line : message.split(u'\n'))
+        err << ProgramName << ": " << platform::withControlsEscaped(line) << '\n';
     if (status == ExitBadArgument)
         err << "Die möglichen Angaben zeigt: " << ProgramName << " --help\n";
     err.flush();
@@ -81,6 +67,16 @@ int report(QTextStream &err, const QString &message, int status)
 }
 
 } // namespace
+
+void refuseStoreFolder(const QString &option, const QString &path, const QString &storeFile)
+{
+    // The settings and the files kept aside beside them are never written.
+    const QString storeFolder = QFileInfo(storeFile).absolutePath();
+    if (platform::leadsInto(path, storeFolder))
+        throw ArgumentError(
+            QStringLiteral("%1 '%2': das liegt im Ordner der Einstellungen von Zechwert (%3)")
+                .arg(option, path, storeFolder));
+}
 
 QString usageText()
 {

@@ -14,6 +14,10 @@ constexpr int ExitBadArgument = 2;
 
 QString usageText();
 
+// Throws ArgumentError when the output path of the option leads into the
+// folder of the settings file storeFile.
+void refuseStoreFolder(const QString &option, const QString &path, const QString &storeFile);
+
 // Whether these arguments ask for a picture, which needs a QGuiApplication.
 bool needsPicture(const QStringList &arguments);
 

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -65,28 +66,65 @@ QString InstanceLock::lockFileName(const QString &name)
     return QStringLiteral("instance-%1.lock").arg(QString::fromLatin1(hash.toHex()));
 }
 
+QStringList InstanceLock::candidateFolders()
+{
+    QStringList folders;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+        folders << runtime;
+    folders << QDir::tempPath() + QStringLiteral("/zechwert-") + QString::number(::geteuid())
+            << cacheHome() + QStringLiteral("/zechwert");
+    return folders;
+}
+
 InstanceLock::InstanceLock(const QString &name)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        if (!QDir::isAbsolutePath(runtime))
-            addProblem(
-                QStringLiteral("XDG_RUNTIME_DIR „%1“ ist kein absoluter Pfad.").arg(runtime));
-        else if (tryFolder(runtime, name))
-            return;
-    }
-
-    const QString temporary =
-        QDir::tempPath() + QStringLiteral("/zechwert-") + QString::number(::geteuid());
-    const QString cache = cacheHome() + QStringLiteral("/zechwert");
-    for (const QString &folder : {temporary, cache}) {
-        const QString problem = createPrivateFolder(folder);
+    if (!runtime.isEmpty() && !QDir::isAbsolutePath(runtime))
+        addProblem(QStringLiteral("XDG_RUNTIME_DIR „%1“ ist kein absoluter Pfad.").arg(runtime));
+    const QStringList folders = candidateFolders();
+    for (const QString &folder : folders) {
+        // A missing runtime folder counts as unset; it is not ours to create.
+        const bool isRuntime = folder == runtime;
+        if (isRuntime && !QFileInfo::exists(folder))
+            continue;
+        const QString problem = isRuntime ? QString() : createPrivateFolder(folder);
         if (!problem.isEmpty())
             addProblem(problem);
-        else if (tryFolder(folder, name))
+        else if (tryFolder(folder, name)) {
+            yieldToHolderElsewhere(folders, name);
             return;
+        }
     }
     m_state = State::Unavailable;
+}
+
+// The runtime folder may appear while a first copy runs that chose another
+// folder without it (Qt creates it, for one). A later start then checks
+// the other folders too, so that the two never both run.
+void InstanceLock::yieldToHolderElsewhere(const QStringList &folders, const QString &name)
+{
+    if (m_state != State::Held)
+        return;
+    for (const QString &folder : folders) {
+        if (folder == m_folder || !privacyProblem(folder).isEmpty())
+            continue;
+        const QString path = folder + u'/' + lockFileName(name);
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        const bool heldThere = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        if (heldThere) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_state = State::TakenByOther;
+            m_folder = folder;
+            m_lockFile = path;
+            return;
+        }
+    }
 }
 
 InstanceLock::~InstanceLock()
@@ -114,6 +152,7 @@ bool InstanceLock::tryFolder(const QString &folder, const QString &name)
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         m_fd = fd;
         m_state = State::Held;
+        m_folder = folder;
         m_lockFile = path;
         return true;
     }
@@ -121,6 +160,7 @@ bool InstanceLock::tryFolder(const QString &folder, const QString &name)
     ::close(fd);
     if (error == EWOULDBLOCK) {
         m_state = State::TakenByOther;
+        m_folder = folder;
         m_lockFile = path;
         return true;
     }

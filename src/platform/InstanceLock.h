@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -10,8 +11,11 @@ namespace platform {
 // ends, killed or not.
 //
 // The folder is $XDG_RUNTIME_DIR, else $TMPDIR/zechwert-<uid> (default /tmp),
-// else $XDG_CACHE_HOME/zechwert (default ~/.cache). A folder that exists but
-// is not the user's own with mode 0700 is refused and the next one is tried.
+// else $XDG_CACHE_HOME/zechwert (default ~/.cache). A runtime folder that
+// does not exist counts as unset. A folder that exists but is not the user's
+// own with mode 0700 is refused and the next one is tried. A start that gets
+// the lock in one folder still gives way to a holder in another of these
+// folders, so a runtime folder created later cannot let a second copy run.
 class InstanceLock {
 public:
     enum class State {
@@ -31,12 +35,18 @@ public:
     const QString &problem() const { return m_problem; }
     // The lock file, empty when none was opened.
     const QString &lockFile() const { return m_lockFile; }
+    // The folder of the lock that is held or taken: where the running copy
+    // lives. Empty when Unavailable.
+    const QString &folder() const { return m_folder; }
 
     // The lock file's name for a lock name: a hash, so that no part of the
     // name can reach outside the folder.
     static QString lockFileName(const QString &name);
 
 private:
+    // The folders in the order they are tried.
+    static QStringList candidateFolders();
+    void yieldToHolderElsewhere(const QStringList &folders, const QString &name);
     bool tryFolder(const QString &folder, const QString &name);
     void addProblem(const QString &text);
 
@@ -44,6 +54,7 @@ private:
     State m_state = State::Unavailable;
     QString m_problem;
     QString m_lockFile;
+    QString m_folder;
 };
 
 } // namespace platform

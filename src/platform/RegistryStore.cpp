@@ -1,13 +1,19 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/SystemError.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -24,6 +30,13 @@ const std::string textType = "text";
 // Windows allows 512 key levels, each taking two levels of JSON. Writing a
 // much deeper tree back would overflow the stack.
 constexpr int maxJsonDepth = 2 * 512 + 8;
+
+// The largest real store is about 12 KB; anything far beyond is not ours.
+constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+
+// A copy that is being written is locked by its writer; an unlocked one this
+// old was left by a killed save.
+constexpr qint64 staleCopySeconds = 60;
 
 Json emptyKey()
 {
@@ -202,6 +215,7 @@ bool ensureFolder(const QString &folder)
         return true;
     }
     if (info.exists() || info.isSymLink()) {
+        errno = ENOTDIR;
         return false;
     }
     const QString parent = info.absolutePath();
@@ -235,6 +249,244 @@ QString moveAside(const QString &filePath)
     return {};
 }
 
+// A first pass over the text that builds nothing: it stops at the first level
+// deeper than a store can be, before that level costs memory, and at a member
+// named twice in one object, which parsing would silently drop.
+class ShapeCheck : public nlohmann::json_sax<Json> {
+public:
+    std::optional<QString> fault() const { return m_fault; }
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override
+    {
+        m_members.emplace_back();
+        return enter();
+    }
+    bool key(string_t &name) override
+    {
+        if (!m_members.back().insert(name).second) {
+            m_fault = QStringLiteral("sie enthält den Eintrag %1 mehrfach in einem Objekt")
+                          .arg(quoted(fromUtf8(name)));
+            return false;
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        m_members.pop_back();
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string &,
+                     const Json::exception &error) override
+    {
+        m_fault =
+            dynamic_cast<const Json::out_of_range *>(&error) != nullptr
+                ? QStringLiteral("sie enthält bei Byte %1 eine Zahl außerhalb des "
+                                 "darstellbaren Bereichs")
+                      .arg(position)
+                : QStringLiteral("sie ist kein gültiges JSON, Fehler bei Byte %1").arg(position);
+        return false;
+    }
+
+private:
+    bool enter()
+    {
+        if (++m_depth > maxJsonDepth) {
+            m_fault = QStringLiteral("sie ist zu tief verschachtelt");
+            return false;
+        }
+        return true;
+    }
+
+    int m_depth = 0;
+    std::vector<std::set<std::string>> m_members;
+    std::optional<QString> m_fault;
+};
+
+QString readProblem(int error)
+{
+    return QStringLiteral("sie kann nicht gelesen werden: %1").arg(systemErrorText(error));
+}
+
+// Reads a regular file of at most maxFileBytes. Returns what is wrong, or nothing.
+std::optional<QString> readRegularFile(int fd, QByteArray &bytes)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return readProblem(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return QStringLiteral("sie ist keine gewöhnliche Datei");
+    }
+    const auto tooLarge = QStringLiteral("sie ist größer als 4 MiB");
+    if (info.st_size > maxFileBytes) {
+        return tooLarge;
+    }
+    // The size may change while reading; the limit holds for what is read.
+    constexpr qint64 chunk = 64 * 1024;
+    bytes.clear();
+    for (;;) {
+        const qsizetype used = bytes.size();
+        bytes.resize(used + chunk);
+        const ssize_t count = ::read(fd, bytes.data() + used, chunk);
+        if (count < 0 && errno == EINTR) {
+            bytes.resize(used);
+            continue;
+        }
+        if (count < 0) {
+            return readProblem(errno);
+        }
+        bytes.resize(used + count);
+        if (count == 0) {
+            return std::nullopt;
+        }
+        if (bytes.size() > maxFileBytes) {
+            return tooLarge;
+        }
+    }
+}
+
+// The owner of the file, or of the nearest folder above it that exists; none
+// for a shared folder such as /tmp, where everyone may create.
+std::optional<uid_t> ownerOf(const QString &filePath)
+{
+    QString path = filePath;
+    for (;;) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+            if (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) {
+                return std::nullopt;
+            }
+            return info.st_uid;
+        }
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path) {
+            return std::nullopt;
+        }
+        path = parent;
+    }
+}
+
+bool writeWhole(int fd, const std::string &text)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            if (count == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+bool hasSize(int fd, std::size_t size)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return false;
+    }
+    if (static_cast<std::size_t>(info.st_size) != size) {
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the text to a new copy beside the file and renames it over the
+// file only when every byte is on the disk. Returns errno, 0 on success.
+int replaceFile(const QString &filePath, const std::string &text)
+{
+    QByteArray copy = QFile::encodeName(filePath) + ".XXXXXX";
+    const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    // Held until the rename, so that the clean-up of stale copies leaves it alone.
+    ::flock(fd, LOCK_EX);
+    const bool written = writeWhole(fd, text) && ::fdatasync(fd) == 0 && hasSize(fd, text.size()) &&
+                         ::rename(copy.constData(), QFile::encodeName(filePath).constData()) == 0;
+    const int error = written ? 0 : errno;
+    if (!written) {
+        ::unlink(copy.constData());
+    }
+    ::close(fd);
+    if (written) {
+        syncFolder(QFileInfo(filePath).absolutePath());
+    }
+    return error;
+}
+
+bool isCopyName(const QString &name, const QString &fileName)
+{
+    constexpr int suffixLength = 6;
+    if (name.size() != fileName.size() + 1 + suffixLength || !name.startsWith(fileName + u'.')) {
+        return false;
+    }
+    const QString suffix = name.right(suffixLength);
+    return std::all_of(suffix.begin(), suffix.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && (c.isLetterOrNumber()); });
+}
+
+// Removes a copy left by a killed save: our own, old, and locked by no writer.
+void removeIfStale(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        now - info.st_mtime > staleCopySeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::unlink(name.constData());
+    }
+    ::close(fd);
+}
+
+void removeStaleCopies(const QString &filePath)
+{
+    const QFileInfo file(filePath);
+    const QDir folder = file.absoluteDir();
+    const QStringList names =
+        folder.entryList({file.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (isCopyName(name, file.fileName())) {
+            removeIfStale(folder.filePath(name));
+        }
+    }
+}
+
 } // namespace
 
 RegistryStore::RegistryStore(Mode mode) : RegistryStore(defaultFilePath(), mode)
@@ -258,49 +510,83 @@ QString RegistryStore::defaultFilePath()
 
 void RegistryStore::open()
 {
-    QFile file(m_filePath);
-    if (!file.exists()) {
+    if (m_mode == Mode::ReadWrite) {
+        checkOwner();
+    }
+    if (mayWrite()) {
+        removeStaleCopies(m_filePath);
+    }
+    // Non-blocking, so that a FIFO or a device in the file's place cannot
+    // stop the start; only a regular file is then read.
+    const int fd = ::open(QFile::encodeName(m_filePath).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            keepAside(readProblem(errno));
+        }
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        keepAside(QStringLiteral("sie kann nicht gelesen werden"));
+    QByteArray bytes;
+    const std::optional<QString> readFault = readRegularFile(fd, bytes);
+    ::close(fd);
+    if (readFault) {
+        keepAside(*readFault);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    Json parsed;
-    bool tooDeep = false;
-    const auto watchDepth = [&tooDeep](int depth, Json::parse_event_t, Json &) {
-        tooDeep = tooDeep || depth > maxJsonDepth;
-        return true;
-    };
+    if (const auto fault = parse(bytes)) {
+        keepAside(*fault);
+    }
+}
+
+std::optional<QString> RegistryStore::parse(const QByteArray &bytes)
+{
+    ShapeCheck shape;
+    Json::sax_parse(bytes.cbegin(), bytes.cend(), &shape);
+    if (const auto fault = shape.fault()) {
+        return fault;
+    }
     try {
-        parsed = Json::parse(bytes.cbegin(), bytes.cend(), watchDepth);
-    } catch (const Json::parse_error &error) {
-        keepAside(QStringLiteral("sie ist kein gültiges JSON, Fehler bei Byte %1").arg(error.byte));
+        Json parsed = Json::parse(bytes.cbegin(), bytes.cend());
+        if (const auto fault = TreeCheck().faultIn(parsed, QStringLiteral("\\"))) {
+            return QStringLiteral("ihr Aufbau ist ungültig: %1").arg(*fault);
+        }
+        m_tree = std::move(parsed);
+    } catch (const Json::exception &error) {
+        return QStringLiteral("sie ist nicht lesbar: %1").arg(QString::fromUtf8(error.what()));
+    }
+    return std::nullopt;
+}
+
+// A run as another user, root above all, must not take the file from its
+// owner: replacing it would leave a file that only this user can read.
+void RegistryStore::checkOwner()
+{
+    const auto owner = ownerOf(m_filePath);
+    if (!owner || *owner == ::geteuid()) {
         return;
     }
-    if (tooDeep) {
-        keepAside(QStringLiteral("sie ist zu tief verschachtelt"));
-        return;
-    }
-    if (const auto fault = TreeCheck().faultIn(parsed, QStringLiteral("\\"))) {
-        keepAside(QStringLiteral("ihr Aufbau ist ungültig: %1").arg(*fault));
-        return;
-    }
-    m_tree = std::move(parsed);
+    m_refusal = QStringLiteral("%1 gehört dem Benutzer mit der Kennung %2, Zechwert läuft als "
+                               "Kennung %3")
+                    .arg(m_filePath)
+                    .arg(*owner)
+                    .arg(::geteuid());
+    m_openMessage = QStringLiteral("Die Einstellungsdatei %1. Einstellungen werden gelesen, aber "
+                                   "nicht gespeichert.")
+                        .arg(m_refusal);
 }
 
 void RegistryStore::keepAside(const QString &fault)
 {
     const QString intro = QStringLiteral("Die Einstellungsdatei %1 ist nicht verwendbar (%2).")
                               .arg(m_filePath, fault);
-    if (m_mode == Mode::ReadOnly) {
-        m_openMessage = intro + QStringLiteral(" Es gelten die Standardeinstellungen.");
+    if (!mayWrite()) {
+        m_openMessage = appended(intro + QStringLiteral(" Es gelten die Standardeinstellungen."));
         return;
     }
     const QString aside = moveAside(m_filePath);
     if (aside.isEmpty()) {
-        m_writeRefused = true;
+        m_refusal =
+            QStringLiteral("die unverwendbare Datei %1 blieb an ihrem Platz").arg(m_filePath);
         m_openMessage = intro + QStringLiteral(" Sie ließ sich nicht umbenennen und bleibt "
                                                "unverändert; Einstellungen werden nicht "
                                                "gespeichert. Es gelten die Standardeinstellungen.");
@@ -380,22 +666,32 @@ void RegistryStore::setText(const QString &keyPath, const QString &name, const Q
 
 bool RegistryStore::commit()
 {
-    if (m_mode == Mode::ReadOnly || m_writeRefused ||
-        !ensureFolder(QFileInfo(m_filePath).absolutePath())) {
+    if (m_mode == Mode::ReadOnly) {
+        m_saveProblem = QStringLiteral("Die Einstellungen sind nur zum Lesen geöffnet.");
         return false;
     }
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!m_refusal.isEmpty()) {
+        m_saveProblem = QStringLiteral("Nicht geschrieben: %1.").arg(m_refusal);
         return false;
     }
-    const std::string text = m_tree.dump(2) + '\n';
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        file.cancelWriting();
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!ensureFolder(folder)) {
+        m_saveProblem = QStringLiteral("Der Ordner %1 lässt sich nicht anlegen: %2.")
+                            .arg(folder, systemErrorText(errno));
         return false;
     }
-    return file.commit();
+    if (const int error = replaceFile(m_filePath, m_tree.dump(2) + '\n')) {
+        m_saveProblem = QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2.")
+                            .arg(m_filePath, systemErrorText(error));
+        return false;
+    }
+    m_saveProblem.clear();
+    return true;
+}
+
+QString RegistryStore::appended(const QString &message) const
+{
+    return m_openMessage.isEmpty() ? message : m_openMessage + u'\n' + message;
 }
 
 } // namespace platform

@@ -29,8 +29,9 @@ struct RegistryValue {
 // whole. The folder is created with mode 0700 when missing, the file is
 // written with mode 0600.
 //
-// A file that cannot be read, is not JSON or is not a key tree is never
-// overwritten. In ReadWrite mode it is renamed to
+// Only a regular file of at most 4 MiB is read, and nesting is checked
+// before it costs memory. A file that cannot be read, is not JSON or is not
+// a key tree is never overwritten. In ReadWrite mode it is renamed to
 // "registry.json.defekt-YYYYMMDD-HHMMSS" (with "-2", "-3", ... when that name
 // is taken) and the store starts empty; should the rename fail, commit()
 // refuses to write. openMessage() then tells the user in German.
@@ -38,6 +39,12 @@ struct RegistryValue {
 // In ReadOnly mode (for tools that only look at the settings) the store never
 // creates, writes or renames anything: a broken file only yields the message,
 // and commit() always fails. The tree can still be changed in memory.
+//
+// The store keeps its owner: when the file, or the nearest folder above it,
+// belongs to another user (a run as root in a user's folder), the store
+// writes, renames and removes nothing there and says so in openMessage().
+// In ReadWrite mode, copies left by a killed commit that are older than a
+// minute and that no writer holds are removed at open.
 class RegistryStore {
 public:
     enum class Mode { ReadWrite, ReadOnly };
@@ -66,19 +73,29 @@ public:
     void setText(const QString &keyPath, const QString &name, const QString &text);
 
     // Writes the whole tree to the file. False when nothing could be written
-    // (read-only mode, a broken file left in place, a folder or file that
-    // cannot be created, a full disk); the previous file is then unchanged.
+    // (read-only mode, a broken file left in place, another user's file, a
+    // folder or file that cannot be created, a full disk); the previous file
+    // is then unchanged byte for byte, and saveProblem() tells why.
     [[nodiscard]] bool commit();
+    // The file or folder and the system's reason of the last failed commit,
+    // in German; empty after one that worked.
+    const QString &saveProblem() const { return m_saveProblem; }
 
 private:
     void open();
+    std::optional<QString> parse(const QByteArray &bytes);
+    void checkOwner();
     void keepAside(const QString &fault);
+    bool mayWrite() const { return m_mode == Mode::ReadWrite && m_refusal.isEmpty(); }
+    QString appended(const QString &message) const;
 
     QString m_filePath;
     Mode m_mode;
     nlohmann::ordered_json m_tree;
     QString m_openMessage;
-    bool m_writeRefused = false;
+    // Why nothing may be written, empty when writing is allowed.
+    QString m_refusal;
+    QString m_saveProblem;
 };
 
 } // namespace platform

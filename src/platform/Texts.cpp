@@ -11,4 +11,18 @@ QString leftWhole(const QString &text, qsizetype units)
     return text.left(units);
 }
 
+QString withControlsEscaped(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
+            result += QStringLiteral("\\x%1").arg(code, 2, 16, QChar(u'0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
 } // namespace platform

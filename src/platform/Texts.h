@@ -8,4 +8,8 @@ namespace platform {
 // character that takes two of them.
 QString leftWhole(const QString &text, qsizetype units);
 
+// The text with control characters written as \x1b and the like, so that an
+// echoed argument cannot steer the terminal.
+QString withControlsEscaped(const QString &text);
+
 } // namespace platform

@@ -186,6 +186,7 @@ void LoadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTa
         store.createKey(programKey);
         if (!store.commit()) {
             messages.append(keyCreationMessage(programKey));
+            messages.append(store.saveProblem());
         }
     }
     readSettings(store, settings, messages);
@@ -212,6 +213,6 @@ void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
     // The file is replaced as a whole, so the key with everything in it is
     // what could not be created.
     if (!store.commit()) {
-        throw platform::UserError(keyCreationMessage(programKey));
+        throw platform::UserError(keyCreationMessage(programKey) + u'\n' + store.saveProblem());
     }
 }

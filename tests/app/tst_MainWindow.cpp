@@ -500,7 +500,9 @@ void TestMainWindow::failedSaveKeepsWindowWorking()
     QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Zechwert"));
     QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
     QCOMPARE(m_sink.messages.front().text,
-             QStringLiteral("Erzeugung von Schlüssel \\Software\\Norwin\\Zechwert misslungen."));
+             QStringLiteral("Erzeugung von Schlüssel \\Software\\Norwin\\Zechwert misslungen\n"
+                            "Die Datei %1 lässt sich nicht schreiben: Das ist ein Verzeichnis.")
+                 .arg(file));
     QCOMPARE(m_sink.questions.size(), 1u);
 
     QCOMPARE(program.main.Entries().size(), 1u);

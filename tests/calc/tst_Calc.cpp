@@ -495,6 +495,8 @@ void TestCalc::badArguments_data()
     QTest::newRow("size too large")
         << QStringList{"--png", "x.png", "--size", "434x5001"} << "--size '434x5001'";
     QTest::newRow("empty picture name") << QStringList{"--png="} << "--png";
+    QTest::newRow("terminal escape shown escaped")
+        << QStringList{"--\x1b]0;x\x07\xc2\x9b"} << "'--\\x1b]0;x\\x07\\x9b'";
 }
 
 void TestCalc::badArguments()
@@ -507,6 +509,7 @@ void TestCalc::badArguments()
     QCOMPARE(result.out, QString());
     QVERIFY2(result.err.startsWith(QStringLiteral("zechwert-calc: ")), qPrintable(result.err));
     QVERIFY2(result.err.contains(named), qPrintable(result.err));
+    QVERIFY(!result.err.contains(QChar(0x1b)) && !result.err.contains(QChar(0x9b)));
     QVERIFY(!QFile::exists(QStringLiteral("x.png")));
 }
 
@@ -522,6 +525,9 @@ void TestCalc::unwritablePicture_data()
     QTest::newRow("a link to the settings file") << "settings link";
     QTest::newRow("the settings file not yet written, through a linked folder")
         << "settings folder link";
+    QTest::newRow("a kept-aside copy beside the settings") << "kept aside";
+    QTest::newRow("a new file in the settings folder, through a linked folder")
+        << "new in settings folder";
 }
 
 void TestCalc::unwritablePicture()
@@ -551,6 +557,8 @@ void TestCalc::unwritablePicture()
         {"settings file", storeFile()},
         {"settings link", scratch(QStringLiteral("link.png"))},
         {"settings folder link", scratch(QStringLiteral("settings/registry.json"))},
+        {"kept aside", storeFile() + QStringLiteral(".defekt-20240101-120000")},
+        {"new in settings folder", scratch(QStringLiteral("settings/bild.png"))},
     };
     const QStringList scratchBefore = entryKinds(m_scratch->path());
     const QStringList storeFolderBefore = entryKinds(m_config->path() + "/zechwert");

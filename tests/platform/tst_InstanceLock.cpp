@@ -52,6 +52,7 @@ private Q_SLOTS:
     void refusedFolderFallsBackAndReports_data();
     void refusedFolderFallsBackAndReports();
     void unavailableWhenNoFolderIsUsable();
+    void runtimeFolderCreatedLaterFindsTheFirstHolder();
 
 private:
     QString runtimeDir() const { return m_root->path() + QStringLiteral("/run"); }
@@ -242,7 +243,8 @@ void TestInstanceLock::refusedFolderFallsBackAndReports()
 
     const InstanceLock lock(Name);
     QCOMPARE(lock.state(), State::Held);
-    QVERIFY(!lock.problem().isEmpty());
+    // A missing runtime folder is no fault: it counts as unset.
+    QCOMPARE(lock.problem().isEmpty(), setup == QLatin1String("runtime missing"));
     const QString expected = expectedFolder == QLatin1String("temp")
                                  ? privateTempFolder()
                                  : cacheDir() + QStringLiteral("/zechwert");
@@ -265,6 +267,23 @@ void TestInstanceLock::unavailableWhenNoFolderIsUsable()
     QCOMPARE(lock.state(), State::Unavailable);
     QVERIFY(lock.lockFile().isEmpty());
     QCOMPARE(lock.problem().count(u'\n'), 1);
+}
+
+// Qt creates a missing runtime folder while the first copy runs; a later
+// start that finds it must still see the first copy in its own folder.
+void TestInstanceLock::runtimeFolderCreatedLaterFindsTheFirstHolder()
+{
+    const QString runtime = m_root->path() + QStringLiteral("/later");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const InstanceLock first(Name);
+    QCOMPARE(first.state(), State::Held);
+    QCOMPARE(first.folder(), privateTempFolder());
+
+    QCOMPARE(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+    const InstanceLock second(Name);
+    QCOMPARE(second.state(), State::TakenByOther);
+    QCOMPARE(second.folder(), privateTempFolder());
+    QCOMPARE(second.lockFile(), first.lockFile());
 }
 
 QTEST_GUILESS_MAIN(TestInstanceLock)

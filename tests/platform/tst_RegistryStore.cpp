@@ -3,14 +3,21 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 using platform::RegistryStore;
 using Mode = platform::RegistryStore::Mode;
@@ -51,6 +58,37 @@ private:
 };
 
 const QString programKey = QStringLiteral("\\Software\\Norwin\\Zechwert");
+
+// A tiny file system of its own, so that a disk can really be full; only
+// root may mount one.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const QString &folder) : m_folder(QFile::encodeName(folder))
+    {
+        m_mounted =
+            ::geteuid() == 0 && ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallTmpfs()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+// Takes every free byte of the file system the folder is on.
+void fillUp(const QString &folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    QVERIFY(filler.open(QIODevice::Append | QIODevice::Unbuffered));
+    const QByteArray block(512, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+}
 
 } // namespace
 
@@ -134,7 +172,7 @@ private Q_SLOTS:
         const auto &settings =
             tree["keys"]["Software"]["keys"]["Norwin"]["keys"]["Zechwert"]["keys"]["Settings"];
         QCOMPARE(settings["values"].dump(),
-                 std::string(R"([{"name":"MainTop","type":"text","data":"0"}])"));
+                 std::string("[{\"name\":\"MainTop\",\"type\":\"text\",\"data\":\"0\"}]"));
         QVERIFY(settings["keys"].empty());
     }
 
@@ -189,19 +227,21 @@ private Q_SLOTS:
         const QString syntax = QStringLiteral("kein gültiges JSON");
         const QString layout = QStringLiteral("Aufbau ist ungültig");
         QTest::newRow("empty file") << QByteArray() << syntax;
-        QTest::newRow("cut off") << QByteArray(R"({"keys": {"Software": )") << syntax;
+        QTest::newRow("cut off") << QByteArray("{\"keys\": {\"Software\": ") << syntax;
         QTest::newRow("not json") << QByteArray("MainTop=0\n") << syntax;
         QTest::newRow("root is a list") << QByteArray("[]") << layout;
-        QTest::newRow("values missing") << QByteArray(R"({"keys": {}})") << layout;
+        QTest::newRow("values missing") << QByteArray("{\"keys\": {}}") << layout;
         QTest::newRow("unknown member")
-            << QByteArray(R"({"keys": {}, "values": [], "extra": 1})") << layout;
-        QTest::newRow("keys is a list") << QByteArray(R"({"keys": [], "values": []})") << layout;
+            << QByteArray("{\"keys\": {}, \"values\": [], \"extra\": 1}") << layout;
+        QTest::newRow("keys is a list") << QByteArray("{\"keys\": [], \"values\": []}") << layout;
         QTest::newRow("subkey not a key")
-            << QByteArray(R"({"keys": {"Software": 3}, "values": []})") << layout;
+            << QByteArray("{\"keys\": {\"Software\": 3}, \"values\": []}") << layout;
         QTest::newRow("value without data")
-            << QByteArray(R"({"keys": {}, "values": [{"name": "a", "type": "text"}]})") << layout;
+            << QByteArray("{\"keys\": {}, \"values\": [{\"name\": \"a\", \"type\": \"text\"}]}")
+            << layout;
         QTest::newRow("value name not text")
-            << QByteArray(R"({"keys": {}, "values": [{"name": 1, "type": "text", "data": ""}]})")
+            << QByteArray("{\"keys\": {}, \"values\": [{\"name\": 1, \"type\": \"text\", \"data\": "
+                          "\"\"}]}")
             << layout;
         QTest::newRow("value names differ in case only")
             << QByteArray(R"({"keys": {}, "values": [{"name": "Bier", "type": "text", "data": "5"},
@@ -217,11 +257,12 @@ private Q_SLOTS:
             << syntax;
         // Writing such a tree back would overflow the stack.
         QTest::newRow("nested too deep")
-            << R"({"keys": {}, "values": [{"name": "a", "type": "list", "data": )" +
+            << "{\"keys\": {}, \"values\": [{\"name\": \"a\", \"type\": \"list\", \"data\": " +
                    QByteArray(100000, '[') + QByteArray(100000, ']') + "}]}"
             << QStringLiteral("zu tief verschachtelt");
         QTest::newRow("key name with backslash")
-            << QByteArray(R"({"keys": {"A\\B": {"keys": {}, "values": []}}, "values": []})")
+            << QByteArray(
+                   "{\"keys\": {\"A\\\\B\": {\"keys\": {}, \"values\": []}}, \"values\": []}")
             << layout;
     }
     void brokenFileIsKeptAsideAndNotOverwritten()
@@ -325,6 +366,223 @@ private Q_SLOTS:
         QCOMPARE(readAll(store.filePath()), before);
         QCOMPARE(QDir(m_home->filePath("zechwert")).entryList(QDir::Files),
                  QStringList{"registry.json"});
+    }
+
+    // A full disk: the old file stays byte for byte, the reason is given, and
+    // a first start writes nothing instead of an empty file.
+    void fullDiskKeepsTheOldFile()
+    {
+        const QString disk = m_home->filePath("disk");
+        QVERIFY(QDir().mkpath(disk));
+        const SmallTmpfs tmpfs(disk);
+        std::unique_ptr<FileSizeLimit> limit;
+        if (!tmpfs.mounted())
+            limit = std::make_unique<FileSizeLimit>(4096);
+        const QString path = disk + QStringLiteral("/zechwert/registry.json");
+        {
+            RegistryStore store(path, Mode::ReadWrite);
+            store.setText(programKey, "klein", "1");
+            QVERIFY(store.commit());
+        }
+        const QByteArray before = readAll(path);
+        if (tmpfs.mounted())
+            fillUp(disk);
+
+        RegistryStore store(path, Mode::ReadWrite);
+        store.setText(programKey, "gross", QString(8 * 1024, QLatin1Char('y')));
+        QVERIFY(!store.commit());
+        QCOMPARE(readAll(path), before);
+        const QString reason = tmpfs.mounted() ? QStringLiteral("Kein Speicherplatz auf dem Gerät")
+                                               : QStringLiteral("Die Datei ist zu groß");
+        QCOMPARE(store.saveProblem(),
+                 QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2.").arg(path, reason));
+        QCOMPARE(QDir(disk + QStringLiteral("/zechwert")).entryList(QDir::Files),
+                 QStringList{"registry.json"});
+
+        QVERIFY(QFile::remove(path));
+        if (tmpfs.mounted())
+            fillUp(disk); // the removed file's room
+        RegistryStore first(path, Mode::ReadWrite);
+        first.createKey(programKey);
+        if (!tmpfs.mounted())
+            first.setText(programKey, "gross", QString(8 * 1024, QLatin1Char('y')));
+        QVERIFY(!first.commit());
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void hostileFileIsKeptAsideWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("number beyond double") << "1e999"
+                                              << "außerhalb des darstellbaren Bereichs";
+        QTest::newRow("negative beyond double") << "-1e400"
+                                                << "außerhalb des darstellbaren Bereichs";
+        QTest::newRow("fifo") << "fifo"
+                              << "keine gewöhnliche Datei";
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "keine gewöhnliche Datei";
+        QTest::newRow("folder") << "folder"
+                                << "keine gewöhnliche Datei";
+        QTest::newRow("5 MiB") << "huge"
+                               << "größer als 4 MiB";
+        QTest::newRow("deep nesting") << "deep"
+                                      << "zu tief verschachtelt";
+        QTest::newRow("10 MB of [") << "brackets"
+                                    << "größer als 4 MiB";
+        QTest::newRow("duplicate key in another case") << "case"
+                                                       << "mehrfach";
+        QTest::newRow("same member twice") << "twice"
+                                           << "mehrfach in einem Objekt";
+        QTest::newRow("invalid UTF-8") << "utf8"
+                                       << "kein gültiges JSON";
+    }
+
+    void hostileFileIsKeptAsideWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fault);
+        const QString path = m_home->filePath("zechwert/registry.json");
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        const QByteArray name = QFile::encodeName(path);
+        QByteArray bytes;
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == "zero")
+            QCOMPARE(::symlink("/dev/zero", name.constData()), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else {
+            if (kind == "1e999" || kind == "-1e400")
+                bytes = "{\"keys\":{},\"values\":[" + kind.toLatin1() + "]}";
+            else if (kind == "huge")
+                bytes = "{\"keys\":{},\"values\":[\"" + QByteArray(5 << 20, 'a') + "\"]}";
+            else if (kind == "deep")
+                bytes = QByteArray(2000, '[') + QByteArray(2000, ']');
+            else if (kind == "brackets")
+                bytes = QByteArray(10000000, '[');
+            else if (kind == "case")
+                bytes = "{\"keys\":{\"Software\":{\"keys\":{},\"values\":[]},"
+                        "\"SOFTWARE\":{\"keys\":{},\"values\":[]}},\"values\":[]}";
+            else if (kind == "twice")
+                bytes = "{\"keys\":{},\"keys\":{},\"values\":[]}";
+            else
+                bytes = "{\"keys\":{\"\xff\xfe\":{\"keys\":{},\"values\":[]}},\"values\":[]}";
+            writeFile(path, bytes);
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        const RegistryStore store(path, Mode::ReadWrite);
+        QVERIFY(timer.elapsed() < 10000);
+        QVERIFY2(store.openMessage().contains(fault), qPrintable(store.openMessage()));
+        QVERIFY(store.openMessage().contains(QStringLiteral("aufbewahrt")));
+        QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+        const QStringList aside =
+            QDir(QFileInfo(path).absolutePath())
+                .entryList({"registry.json.defekt-*"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        const QString kept = QFileInfo(path).absolutePath() + u'/' + aside.front();
+        if (kind == "zero")
+            QCOMPARE(QFileInfo(kept).symLinkTarget(), QStringLiteral("/dev/zero"));
+        else if (!bytes.isEmpty())
+            QCOMPARE(readAll(kept), bytes);
+    }
+
+    void byteOrderMarkIsRead()
+    {
+        const QString path = m_home->filePath("zechwert/registry.json");
+        writeFile(path, "\xef\xbb\xbf{\"keys\":{},\"values\":[{\"name\":\"a\",\"type\":\"text\","
+                        "\"data\":\"1\"}]}");
+        const RegistryStore store(path, Mode::ReadWrite);
+        QCOMPARE(store.openMessage(), QString());
+        QCOMPARE(store.value("\\", "a")->text, QStringLiteral("1"));
+    }
+
+    // A save killed at any moment leaves the old or the new file, whole.
+    void killedSaveLeavesOldOrNew()
+    {
+        const QString path = m_home->filePath("zechwert/registry.json");
+        const QString small = QStringLiteral("alt");
+        const QString large(20000, QLatin1Char('n'));
+        {
+            RegistryStore store(path, Mode::ReadWrite);
+            store.setText(programKey, "wert", small);
+            QVERIFY(store.commit());
+        }
+        constexpr int kills = 1000;
+        auto *random = QRandomGenerator::global();
+        for (int round = 0; round < kills; ++round) {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                RegistryStore store(path, Mode::ReadWrite);
+                for (int count = 0;; ++count) {
+                    store.setText(programKey, "wert", count % 2 == 0 ? large : small);
+                    (void)store.commit();
+                }
+            }
+            ::usleep(random->bounded(3000));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            const RegistryStore after(path, Mode::ReadOnly);
+            QCOMPARE(after.openMessage(), QString());
+            const QString text = after.value(programKey, "wert")->text;
+            QVERIFY2(text == small || text == large, qPrintable(QString::number(round)));
+        }
+    }
+
+    void copiesLeftByKilledSavesAreRemovedWhenStale()
+    {
+        const QString folder = m_home->filePath("zechwert");
+        const QString stale = folder + QStringLiteral("/registry.json.Ab12cD");
+        const QString fresh = folder + QStringLiteral("/registry.json.Xy34zW");
+        const QString held = folder + QStringLiteral("/registry.json.Hh56hH");
+        const QString other = folder + QStringLiteral("/registry.json.defekt-1");
+        for (const QString &copy : {stale, fresh, held, other})
+            writeFile(copy, "{");
+        const utimbuf old{::time(nullptr) - 120, ::time(nullptr) - 120};
+        for (const QString &copy : {stale, held, other})
+            QCOMPARE(::utime(QFile::encodeName(copy).constData(), &old), 0);
+        QFile holder(held);
+        QVERIFY(holder.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(holder.handle(), LOCK_EX), 0);
+
+        const RegistryStore store(folder + QStringLiteral("/registry.json"), Mode::ReadWrite);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(QFileInfo::exists(fresh));
+        QVERIFY(QFileInfo::exists(held));
+        QVERIFY(QFileInfo::exists(other));
+    }
+
+    // Root on another user's store: nothing written, owner and mode kept.
+    void anotherUsersStoreKeepsItsOwner()
+    {
+        if (::geteuid() != 0)
+            QSKIP("Giving a file to another user needs root.");
+        constexpr uid_t otherUser = 65534;
+        const QString folder = m_home->filePath("zechwert");
+        const QString path = folder + QStringLiteral("/registry.json");
+        writeFile(path,
+                  "{\"keys\":{},\"values\":[{\"name\":\"a\",\"type\":\"text\",\"data\":\"1\"}]}");
+        const QByteArray before = readAll(path);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        for (const QString &owned : {folder, path})
+            QCOMPARE(::chown(QFile::encodeName(owned).constData(), otherUser, gid_t(-1)), 0);
+
+        RegistryStore store(path, Mode::ReadWrite);
+        QCOMPARE(store.value("\\", "a")->text, QStringLiteral("1"));
+        QVERIFY(store.openMessage().contains(QStringLiteral("Kennung 65534")));
+        store.setText("\\", "a", "2");
+        QVERIFY(!store.commit());
+        QVERIFY(store.saveProblem().contains(QStringLiteral("Kennung 65534")));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_uid, otherUser);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"registry.json"});
     }
 
 private:

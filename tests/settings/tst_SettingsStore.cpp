@@ -559,8 +559,12 @@ private Q_SLOTS:
         const QString blocker = m_home->filePath("datei");
         writeFile(blocker, "x");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker));
+        // The second line names the folder and the system's reason.
         const QString message =
-            QStringLiteral("Erzeugung von Schlüssel \\Software\\Norwin\\Zechwert misslungen");
+            QStringLiteral("Erzeugung von Schlüssel \\Software\\Norwin\\Zechwert misslungen\n"
+                           "Der Ordner %1/zechwert lässt sich nicht anlegen: Ein Teil des Pfads "
+                           "ist kein Verzeichnis.")
+                .arg(blocker);
 
         const Loaded loaded = load();
         QCOMPARE(loaded.message, message);

@@ -1,0 +1,31 @@
+// The per-mille text reader on any text, and the fast rounding path against
+// writing the text and reading it back.
+#include "model/PerMille.h"
+#include "model/PerMilleText.h"
+#include "platform/Errors.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    try {
+        (void)parsePerMille(
+            QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    } catch (const platform::UserError &) {
+    }
+    constexpr std::size_t valueBytes = 10; // the x87 format's significant bytes
+    if (size < valueBytes)
+        return 0;
+    long double value = 0;
+    std::memcpy(&value, data, valueBytes);
+    if (!std::isfinite(value) || std::fabs(value) > 1e30L)
+        return 0;
+    const long double throughText = parsePerMille(formatPerMille(value));
+    if (permille::roundedAsText(value) != throughText ||
+        permille::roundedAsTextSlow(value) != throughText)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,27 @@
+// Number texts of the store: any text is read without fault, and a decimal
+// written back reads as the value it was written from, to its one decimal.
+#include "settings/StoredText.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    if (const auto integer = readStoredInteger(text)) {
+        if (readStoredInteger(QString::number(*integer)) != integer)
+            std::abort();
+    }
+    if (const auto decimal = readStoredDecimal(text)) {
+        if (!std::isfinite(*decimal))
+            std::abort();
+        const auto reread = readStoredDecimal(formatStoredDecimal(*decimal));
+        const double wanted = static_cast<double>(*decimal);
+        if (!reread ||
+            std::fabs(static_cast<double>(*reread) - wanted) > 0.05 + std::fabs(wanted) * 1e-7)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The version block of a program file as outside input.
+#include "platform/VersionInfo.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray block(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    if (const auto info = platform::VersionInfo::fromBlock(block)) {
+        if (const auto translation = info->firstTranslation())
+            (void)info->value(
+                platform::VersionInfo::stringPath(*translation, QStringLiteral("FileVersion")));
+    }
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The system's reason for a failed call, in German whatever the user's
+// language: the common reasons by name, the rest as the C library says it.
+QString systemErrorText(int error);
+
+} // namespace platform
