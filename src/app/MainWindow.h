@@ -68,6 +68,9 @@ public:
     void followStartHour(const QStringList &timeLabels);
     void UpDateGZechwert();
     void UpDateAuswahl();
+    // Saves the settings; false, with the error shown, when that failed.
+    // Public for the session manager, which asks before a logout.
+    bool FormCloseQuery();
 
 protected:
     // Opens the popup of the drinks grid; a seam for tests.
@@ -115,8 +118,6 @@ private:
     void sbDruckClick();
     void mHilfeClick();
     void mInfoClick();
-    // Saves the settings; false, with the error shown, when that failed.
-    bool FormCloseQuery();
 
     AppSettings &m_settings;
     DrinkTable &m_drinks;
