@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/PrintPage.h"
+#include "app/ProgramInfo.h"
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
 #include "model/ZechDiag.h"
@@ -12,9 +13,9 @@
 #include "platform/WindowFrame.h"
 #include "settings/DrinksDialog.h"
 #include "settings/SettingsStore.h"
+#include "widgets/AboutBox.h"
 #include "widgets/Glyphs.h"
 #include "widgets/HelpWindow.h"
-#include "widgets/AboutBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -301,7 +302,7 @@ void TfrmMain::connectHandlers()
 void TfrmMain::sbDruckClick()
 {
     printDrinkingDiagram(this, XPrint,
-                         {cbPerson->currentIndex(), edKG->text(), sbCalc->font(),
+                         {cbPerson->currentIndex(), edKG->text(), sbCalc->font(), pageProgramLine(),
                           diagramPicture(*diagWindow().Diag()), printRowsOf(m_intakeList)});
 }
 

@@ -1,4 +1,5 @@
 #include "app/PrintPage.h"
+#include "app/ProgramInfo.h"
 #include "model/ZechDiag.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
@@ -35,12 +36,17 @@ struct Picture {
 };
 
 // Records the page. A line of text is 4 units per point plus 3 high, so every
-// font size gives a height of its own: 12 pt 51, 10 pt 43, 7 pt 31.
+// font size gives a height of its own: 12 pt 51, 10 pt 43, 7 pt 31. Every
+// character is 10 units wide, a W 20.
 class RecordingPage final : public PageTarget {
 public:
     void ApplyFont(const QFont &font) override { m_family = font.family(); }
     void SetFontSize(int points) override { m_points = points; }
     int TextHeight() override { return 4 * std::abs(m_points) + 3; }
+    int TextWidth(const QString &text) override
+    {
+        return 10 * int(text.size()) + 10 * int(text.count(QLatin1Char('W')));
+    }
     void TextOut(int x, int y, const QString &text) override
     {
         texts.push_back({QPoint(x, y), text, m_points, m_family});
@@ -98,6 +104,7 @@ PrintPageData pageData(std::vector<PrintRow> rows = {})
     data.SexIndex = 0;
     data.WeightText = QStringLiteral("80");
     data.CalcFont = QFont(QStringLiteral("Liberation Sans"));
+    data.ProgramLine = pageProgramLine();
     data.Diagram = storedSizeDiagram();
     data.Rows = std::move(rows);
     return data;
@@ -375,6 +382,10 @@ void tst_PrintPage::cellTexts_data()
                                                            << "  " + name32 + " aus dem Fass"
                                                            << "  1"
                                                            << "00:00" << name32 << "1";
+    QTest::newRow("wide names are cut to the column")
+        << "  00:00"
+        << "  " + QString(40, QLatin1Char('W')) << "  1"
+        << "00:00" << QString(28, QLatin1Char('W')) << "1";
     QTest::newRow("longest name") << "  00:00"
                                   << "  " + QString(255, QLatin1Char('x')) << "  1"
                                   << "00:00" << QString(32, QLatin1Char('x')) << "1";
