@@ -11,6 +11,7 @@ packages=(
   locales # the German locale's sources, for a test under a decimal comma
   xvfb xauth xdotool imagemagick x11-utils openbox
   ghostscript
+  poppler-utils # pdfimages and pdftotext read the printed page back
 )
 
 missing=()

@@ -34,9 +34,7 @@ void configureDiagramPrint(TXPrint &xprint)
 
 QImage diagramPicture(TZechDiag &diag)
 {
-    QImage picture(diag.size(), QImage::Format_RGB32);
-    diag.PaintToCanvas(picture);
-    return picture;
+    return paperDiagram(diag.Model(), diag.Look(), diag.size());
 }
 
 void printDiagramPage(TXPrint &xprint, const PrintPageData &data)

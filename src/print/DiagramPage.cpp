@@ -237,8 +237,7 @@ QString jobName()
 void savePdf(const QString &path, const QPageLayout &layout, int resolution,
              const PrintPageData &data)
 {
-    // An unfinished QSaveFile removes its temporary file; a failed write
-    // anywhere makes the commit fail.
+    // An unfinished QSaveFile removes its temporary file.
     QSaveFile file(pdfTarget(path));
     if (!file.open(QIODevice::WriteOnly))
         failJob();
@@ -251,7 +250,8 @@ void savePdf(const QString &path, const QPageLayout &layout, int resolution,
         configureDocument(document);
         printPage(document, data);
     }
-    if (!file.commit())
+    // The commit misses a failure of the last buffered write.
+    if (!file.flush() || !file.commit())
         failJob();
 }
 

@@ -94,6 +94,9 @@ void configureDocument(PageDocument &document);
 // device does not take it whole.
 void printPage(PageDocument &document, const PrintPageData &data);
 
+// The resolution of a page written as a PDF file, as Qt's PDF printer has it.
+inline constexpr int PdfResolution = 1200;
+
 // The job name of the page.
 QString jobName();
 
