@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils openbox
   ghostscript
   clang libclang-rt-14-dev # the fuzz targets
+  poppler-utils # pdfimages and pdftotext read the printed page back
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/PrintPage.h"
+#include "platform/ProgramInfo.h"
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
 #include "model/ZechDiag.h"
@@ -324,7 +325,7 @@ void TfrmMain::connectHandlers()
 void TfrmMain::sbDruckClick()
 {
     printDrinkingDiagram(this, XPrint,
-                         {cbPerson->currentIndex(), edKG->text(), sbCalc->font(),
+                         {cbPerson->currentIndex(), edKG->text(), sbCalc->font(), pageProgramLine(),
                           diagramPicture(*diagWindow().Diag()), printRowsOf(m_intakeList)});
 }
 

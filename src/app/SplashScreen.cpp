@@ -1,6 +1,6 @@
 #include "app/SplashScreen.h"
 
-#include "app/ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
 #include "platform/Screen.h"

@@ -3,12 +3,17 @@
 #include "calc/CalcArguments.h"
 #include "calc/CalcPicture.h"
 #include "calc/CalcReport.h"
+#include "platform/Fonts.h"
 #include "platform/PathPlace.h"
+#include "platform/ProgramInfo.h"
 #include "platform/RegistryStore.h"
 #include "platform/Texts.h"
+#include "print/DiagramPage.h"
 #include "settings/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QPageSize>
+#include <algorithm>
 #include <exception>
 
 namespace calc {
@@ -21,28 +26,98 @@ void warn(QTextStream &err, const QString &message)
     err << ProgramName << ": Warnung: " << platform::withControlsEscaped(message) << '\n';
 }
 
-// As in the program, what can be read counts and the rest keeps its default.
-AppSettings loadStoredSettings(platform::RegistryStore &store, QTextStream &err)
-{
+struct StoredSettings {
     AppSettings settings;
     DrinkTable drinks;
-    ClearDrinkTable(drinks);
+};
+
+// As in the program, what can be read counts and the rest keeps its default.
+StoredSettings loadStoredSettings(platform::RegistryStore &store, QTextStream &err)
+{
+    StoredSettings stored;
+    ClearDrinkTable(stored.drinks);
     try {
-        LoadSettings(store, settings, drinks);
+        LoadSettings(store, stored.settings, stored.drinks);
     } catch (const platform::UserError &error) {
         for (const QString &message : error.message().split(u'\n'))
             warn(err, message);
     }
-    return settings;
+    return stored;
+}
+
+// The file an output option writes, checked against the rules for all of them.
+QString checkedOutputTarget(const QString &option, const QString &path, const QString &storePath)
+{
+    refuseStoreFolder(option, path, storePath);
+    return outputTarget(option, path);
 }
 
 void writePicture(const CalcRequest &request, const AppSettings &settings, PerMilleModel &model,
                   const QString &storePath)
 {
-    refuseStoreFolder(QStringLiteral("--png"), request.pngPath, storePath);
+    checkedOutputTarget(QStringLiteral("--png"), request.pngPath, storePath);
     const QImage picture =
         renderDiagram(model, lookFromSettings(settings), pictureSize(request, settings));
     savePng(picture, request.pngPath);
+}
+
+QString drinkName(const DrinkRequest &drink, const DrinkTable &drinks)
+{
+    if (!drink.name.isEmpty())
+        return drink.name;
+    const auto stored = std::find_if(drinks.begin(), drinks.end(), [&](const DrinkDefinition &row) {
+        return !row.Name.isEmpty() && row.Strength == drink.strength;
+    });
+    return stored != drinks.end() ? stored->Name : QStringLiteral("Getränk");
+}
+
+// The drinks list as the main window would hold it: sorted by slot, the
+// texts with their two leading blanks.
+std::vector<PrintRow> pageRows(const CalcRequest &request, const PerMilleModel &model,
+                               const DrinkTable &drinks)
+{
+    std::vector<std::pair<int, PrintRow>> rows;
+    const QString blanks = QStringLiteral("  ");
+    for (const DrinkRequest &drink : request.drinks) {
+        const int slot = resolveSlot(drink, model.TimeLabels());
+        rows.push_back({slot,
+                        {blanks + model.TimeLabels().at(slot), blanks + drinkName(drink, drinks),
+                         blanks + drink.litresText}});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<PrintRow> sorted;
+    for (auto &row : rows)
+        sorted.push_back(std::move(row.second));
+    return sorted;
+}
+
+QPageLayout pageLayout(const CalcRequest &request)
+{
+    const QPageSize size(request.paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF());
+}
+
+void writePage(const CalcRequest &request, const StoredSettings &stored, PerMilleModel &model,
+               const QString &storePath)
+{
+    const QString option = QStringLiteral("--pdf");
+    const QString target = checkedOutputTarget(option, request.pdfPath, storePath);
+    PrintPageData data;
+    data.SexIndex = model.Person().Sex == TSex::Men ? 0 : 1;
+    data.WeightText = QString::number(model.Person().Weight);
+    data.CalcFont = platform::arialFont();
+    data.ProgramLine = pageProgramLine();
+    data.Diagram =
+        paperDiagram(model, lookFromSettings(stored.settings),
+                     snapDiagramSize(QSize(stored.settings.DiagBdiag, stored.settings.DiagHdiag)));
+    data.Rows = pageRows(request, model, stored.drinks);
+    try {
+        printpage::savePdf(target, pageLayout(request), printpage::PdfResolution, data);
+    } catch (const platform::UserError &) {
+        throw platform::UserError(QStringLiteral("%1 '%2': die Datei kann nicht geschrieben werden")
+                                      .arg(option, request.pdfPath));
+    }
 }
 
 void writeReport(const CalcRequest &request, const PerMilleModel &model, QTextStream &out)
@@ -83,7 +158,7 @@ QString usageText()
     return QStringLiteral(
         "Aufruf: zechwert-calc [--sex Mann|Frau] [--kg N] [--peak 60|30] [--start H]\n"
         "                      [--limit X] [--drink ZEIT/LITER/VOL]... [--json]\n"
-        "                      [--png DATEI [--size BxH]]\n"
+        "                      [--png DATEI [--size BxH]] [--pdf DATEI [--paper A4|Letter]]\n"
         "\n"
         "Schätzt den Blutalkohol in Promille für die 97 halben Stunden ab der\n"
         "Anfangsstunde, so wie Zechwert ihn berechnet. Was nicht angegeben ist,\n"
@@ -95,16 +170,23 @@ QString usageText()
         "  --peak 60|30            Minuten vom Trinken bis zum Maximum (sonst 60)\n"
         "  --start H               Anfangsstunde, 0 bis 23\n"
         "  --limit X               Grenzwert in Promille, größer als 0, kleiner als 3\n"
-        "  --drink ZEIT/LITER/VOL  ein Getränk, auch mehrmals; Getränke derselben\n"
+        "  --drink ZEIT/LITER/VOL[/NAME]\n"
+        "                          ein Getränk, auch mehrmals; Getränke derselben\n"
         "                          Zeit zählen zusammen. ZEIT ist eine Zeitschlitz-\n"
         "                          Nummer von 0 bis 96 oder eine Uhrzeit hh:mm (der\n"
         "                          erste Zeitschlitz mit dieser Uhrzeit), LITER\n"
         "                          größer als 0 bis 10, VOL in % vol von 0 bis 100;\n"
-        "                          Komma oder Punkt, etwa 14:00/0,5/5\n"
+        "                          Komma oder Punkt, etwa 14:00/0,5/5. NAME ist der\n"
+        "                          Rest, auch mit Schrägstrichen; sonst der Name des\n"
+        "                          ersten gespeicherten Getränks dieser Stärke oder\n"
+        "                          \"Getränk\"\n"
         "  --json                  Ausgabe als JSON-Objekt\n"
         "  --png DATEI             das Diagramm zusätzlich als PNG-Bild speichern\n"
         "  --size BxH              Bildgröße in Pixeln, sonst die gespeicherte\n"
         "                          Diagrammgröße; sie rastet ein wie im Diagramm\n"
+        "  --pdf DATEI             die Druckseite mit Diagramm und Getränkeliste\n"
+        "                          als PDF-Datei speichern\n"
+        "  --paper A4|Letter       Papierformat der PDF-Datei, sonst A4\n"
         "  --help                  diese Hilfe\n"
         "\n"
         "Ausgabe: je Zeitschlitz eine Zeile mit Uhrzeit, zwei Leerzeichen und\n"
@@ -119,7 +201,8 @@ QString usageText()
 bool needsPicture(const QStringList &arguments)
 {
     try {
-        return !parseArguments(arguments).pngPath.isEmpty();
+        const CalcRequest request = parseArguments(arguments);
+        return !request.pngPath.isEmpty() || !request.pdfPath.isEmpty();
     } catch (const ArgumentError &) {
         return false;
     }
@@ -140,10 +223,12 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return ExitSuccess;
         }
         platform::RegistryStore store(platform::RegistryStore::Mode::ReadOnly);
-        const AppSettings settings = loadStoredSettings(store, err);
-        PerMilleModel model = buildModel(request, settings);
+        const StoredSettings stored = loadStoredSettings(store, err);
+        PerMilleModel model = buildModel(request, stored.settings);
         if (!request.pngPath.isEmpty())
-            writePicture(request, settings, model, store.filePath());
+            writePicture(request, stored.settings, model, store.filePath());
+        if (!request.pdfPath.isEmpty())
+            writePage(request, stored, model, store.filePath());
         writeReport(request, model, out);
         return ExitSuccess;
     } catch (const ArgumentError &error) {

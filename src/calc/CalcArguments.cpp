@@ -104,13 +104,17 @@ void parseDrink(CalcRequest &request, const QString &value)
     DrinkRequest drink;
     drink.argument = value;
     const QStringList parts = value.split(QLatin1Char('/'));
-    if (parts.size() != 3)
+    if (parts.size() < 3)
         fail(QStringLiteral("--drink"), value,
-             QStringLiteral("erwartet ZEIT/LITER/VOL, etwa 4/0,5/5 oder 14:00/0,5/5"));
+             QStringLiteral("erwartet ZEIT/LITER/VOL oder ZEIT/LITER/VOL/NAME, etwa 4/0,5/5 "
+                            "oder 14:00/0,5/5/Bier"));
+    // The name is the rest, slashes and all.
+    drink.name = value.section(QLatin1Char('/'), 3);
     parseDrinkSlot(drink, parts[0]);
     drink.litres = parseDrinkAmount(drink, parts[1], MaxLitres, false,
                                     QStringLiteral("die Menge muss größer als 0 und "
                                                    "höchstens 10 Liter sein"));
+    drink.litresText = QString(parts[1]).replace(QLatin1Char('.'), QLatin1Char(','));
     drink.strength = parseDrinkAmount(drink, parts[2], MaxStrength, true,
                                       QStringLiteral("der Alkoholgehalt muss von 0 bis "
                                                      "100 % vol reichen"));
@@ -122,6 +126,23 @@ void parsePng(CalcRequest &request, const QString &value)
     if (value.isEmpty())
         fail(QStringLiteral("--png"), value, QStringLiteral("ein Dateiname fehlt"));
     request.pngPath = value;
+}
+
+void parsePdf(CalcRequest &request, const QString &value)
+{
+    if (value.isEmpty())
+        fail(QStringLiteral("--pdf"), value, QStringLiteral("ein Dateiname fehlt"));
+    request.pdfPath = value;
+}
+
+void parsePaper(CalcRequest &request, const QString &value)
+{
+    if (value.compare(QStringLiteral("A4"), Qt::CaseInsensitive) == 0)
+        request.paper = Paper::A4;
+    else if (value.compare(QStringLiteral("Letter"), Qt::CaseInsensitive) == 0)
+        request.paper = Paper::Letter;
+    else
+        fail(QStringLiteral("--paper"), value, QStringLiteral("erlaubt sind A4 und Letter"));
 }
 
 void parseSize(CalcRequest &request, const QString &value)
@@ -144,6 +165,7 @@ const std::map<QString, ValueHandler> &valueOptions()
         {QStringLiteral("--peak"), parsePeak},   {QStringLiteral("--start"), parseStart},
         {QStringLiteral("--limit"), parseLimit}, {QStringLiteral("--drink"), parseDrink},
         {QStringLiteral("--png"), parsePng},     {QStringLiteral("--size"), parseSize},
+        {QStringLiteral("--pdf"), parsePdf},     {QStringLiteral("--paper"), parsePaper},
     };
     return options;
 }
@@ -206,6 +228,8 @@ CalcRequest parseArguments(const QStringList &arguments)
         index = parseOne(request, arguments, index);
     if (request.pictureSize && request.pngPath.isEmpty())
         throw ArgumentError(QStringLiteral("--size gilt nur zusammen mit --png"));
+    if (request.paper && request.pdfPath.isEmpty())
+        throw ArgumentError(QStringLiteral("--paper gilt nur zusammen mit --pdf"));
     return request;
 }
 

@@ -32,8 +32,12 @@ struct DrinkRequest {
     std::optional<int> slot;
     QString timeLabel;
     float litres = 0.0f;
+    QString litresText; // as typed, with a decimal comma
     float strength = 0.0f;
+    QString name; // empty: the stored drink of that strength
 };
+
+enum class Paper { A4, Letter };
 
 // The command line; unset fields take the stored settings.
 struct CalcRequest {
@@ -47,6 +51,8 @@ struct CalcRequest {
     bool json = false;
     QString pngPath;
     std::optional<QSize> pictureSize;
+    QString pdfPath;
+    std::optional<Paper> paper;
 };
 
 // Throws ArgumentError with a German message that names the argument.

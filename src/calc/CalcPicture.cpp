@@ -57,10 +57,10 @@ QImage fastestToWrite(const QImage &picture)
     return indexed.isNull() ? picture : indexed;
 }
 
-[[noreturn]] void refusePicturePath(const QString &path)
+[[noreturn]] void refuseOutputPath(const QString &option, const QString &path)
 {
     throw ArgumentError(
-        QStringLiteral("--png '%1': die Datei kann nicht geschrieben werden").arg(path));
+        QStringLiteral("%1 '%2': die Datei kann nicht geschrieben werden").arg(option, path));
 }
 
 } // namespace
@@ -96,18 +96,18 @@ QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
     return picture;
 }
 
-QString pictureTarget(const QString &path)
+QString outputTarget(const QString &option, const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink()) {
         // Resolved here, so that the file checked is the file written.
         const QFileInfo target(info.canonicalFilePath());
         if (!target.isFile())
-            refusePicturePath(path);
+            refuseOutputPath(option, path);
         return target.filePath();
     }
     if (info.exists() && !info.isFile())
-        refusePicturePath(path);
+        refuseOutputPath(option, path);
     return info.absoluteFilePath();
 }
 
@@ -115,12 +115,14 @@ void savePng(const QImage &picture, const QString &path)
 {
     // An unfinished QSaveFile removes its temporary file, so a failure at any
     // step leaves nothing behind.
-    QSaveFile file(pictureTarget(path));
+    const QString option = QStringLiteral("--png");
+    QSaveFile file(outputTarget(option, path));
     QImageWriter writer(&file, "png");
     writer.setCompression(FastestCompression);
+    // The commit misses a failure of the last buffered write.
     if (!file.open(QIODevice::WriteOnly) || !writer.write(fastestToWrite(picture)) ||
-        !file.commit())
-        refusePicturePath(path);
+        !file.flush() || !file.commit())
+        refuseOutputPath(option, path);
 }
 
 } // namespace calc

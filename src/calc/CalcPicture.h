@@ -20,14 +20,14 @@ QSize pictureSize(const CalcRequest &request, const AppSettings &settings);
 
 QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size);
 
-// The file that a picture named `path` goes to: the path itself, or the
-// regular file that a link there points to. Throws ArgumentError naming
-// `path` for a folder, a pipe, a device or a link to nothing: an atomic save
-// would put a regular file in place of the first three and land wherever the
-// last one points.
-QString pictureTarget(const QString &path);
+// The file that the output of `option` named `path` goes to: the path
+// itself, or the regular file that a link there points to. Throws
+// ArgumentError naming both for a folder, a pipe, a device or a link to
+// nothing: an atomic save would put a regular file in place of the first
+// three and land wherever the last one points.
+QString outputTarget(const QString &option, const QString &path);
 
-// Writes the picture atomically to pictureTarget(path): the file is either
+// Writes the picture atomically to outputTarget("--png", path): the file is either
 // complete or untouched. Throws ArgumentError naming `path` when it cannot
 // be written.
 void savePng(const QImage &picture, const QString &path);

@@ -259,3 +259,10 @@ int roundToInt(float value)
     const float whole = std::trunc(value);
     return static_cast<int>(whole) + (value - whole >= 0.5f ? 1 : 0);
 }
+
+QImage paperDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    paintDiagram(picture, model, look);
+    return picture;
+}

@@ -45,3 +45,6 @@ std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed)
 // Truncates toward zero and adds 1 when the fraction is at least 0.5, so
 // negative values are only truncated; saturates beyond the int range.
 int roundToInt(float value);
+
+// The diagram as it goes on paper: the printed page and zechwert-calc's PDF.
+QImage paperDiagram(PerMilleModel &model, const DiagramLook &look, QSize size);

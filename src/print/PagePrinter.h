@@ -1,128 +1,10 @@
 #pragma once
 
-#include "platform/Colors.h"
+#include "print/PageDocument.h"
 
-#include <QFont>
-#include <QPainter>
-#include <QPoint>
-#include <QSize>
 #include <QString>
-#include <optional>
 
-class QImage;
 class QPrinter;
-
-enum class TScaling { pscDot, pscMil, pscMetric10, pscMetric100 };
-enum class TXPrinterOrientation { xpoPortrait, xpoLandscape };
-enum class TFontPitch { fpDefault, fpVariable, fpFixed };
-
-// The layout arithmetic of the print component, free of any printer. All of
-// it is 32-bit integer arithmetic: products first, quotients truncated.
-namespace xprint {
-
-// Logical units per inch: 1 (printer pixels), 1000, 254 or 2540.
-int unitsPerInch(TScaling scaling);
-
-// What the component reads from the printer at every document start.
-// 300 pixels per inch stand until the first document.
-struct DeviceCaps {
-    int LogPixelsX = 300;
-    int LogPixelsY = 300;
-    int PhysicalWidth = 0; // paper, printer pixels
-    int PhysicalHeight = 0;
-    int PhysicalOffsetX = 0; // paper edge to the printable area
-    int PhysicalOffsetY = 0;
-};
-
-struct Margins {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-};
-
-// Logical units to printer pixels and back; pscDot leaves values alone.
-int toDevice(int value, int pixelsPerInch, TScaling scaling);
-int toLogical(int value, int pixelsPerInch, TScaling scaling);
-
-// The margins of the same physical size in the new scaling's units.
-Margins convertMargins(const Margins &margins, TScaling from, TScaling to, const DeviceCaps &caps);
-
-// Window and viewport extent of one axis. A window extent beyond 32767 is
-// halved, and so is the viewport's.
-struct AxisExtent {
-    int Window = 0;
-    int Viewport = 0;
-};
-AxisExtent axisExtent(int unitsPerInch, int pixelsPerInch);
-
-struct PageSetup {
-    int PageWidth = 0; // inside the margins, logical units
-    int PageHeight = 0;
-    bool Mapped = false; // false: printer pixels from the printable area's corner
-    QSize WindowExtent;
-    QSize ViewportExtent;
-    QPoint ViewportOrigin; // printer pixels from the printable area's corner
-};
-PageSetup setupPage(TScaling scaling, const Margins &margins, const DeviceCaps &caps);
-
-// The font height, in the units of a device with that resolution, of a size
-// in points: -(size * pixelsPerInch / 72, rounded).
-int heightForSize(int size, int pixelsPerInch);
-int sizeForHeight(int height, int pixelsPerInch);
-
-// Points as a font height in logical units, for a document under a scaling
-// other than pscDot.
-int logicalHeightForPoints(int points, int unitsPerInch);
-
-} // namespace xprint
-
-// A font the way the page is laid out with it: the height in the units of
-// the device it draws on (negative: the character height without internal
-// leading, which Qt calls the pixel size), the size in points derived from it
-// through PixelsPerInch.
-struct PrintFont {
-    QString Name = QStringLiteral("MS Sans Serif");
-    int Height = -11;
-    int PixelsPerInch = 96;
-    TFontPitch Pitch = TFontPitch::fpDefault;
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    bool StrikeOut = false;
-    platform::TColor Color = platform::clWindowText;
-
-    int Size() const { return xprint::sizeForHeight(Height, PixelsPerInch); }
-    void SetSize(int points) { Height = xprint::heightForSize(points, PixelsPerInch); }
-    // Takes colour, face, pitch, size in points and style; the resolution stays.
-    void Assign(const PrintFont &other);
-    QFont toQFont() const;
-};
-
-// The page's drawing surface in logical units. Text is placed by the top-left
-// corner of its cell, in the font's colour; lines are one logical unit wide.
-class PrintCanvas {
-public:
-    PrintCanvas(QPainter &painter, PrintFont &font, QPrinter &printer);
-
-    PrintFont &Font() { return m_font; }
-    platform::TColor PenColor() const { return m_penColor; }
-    void SetPenColor(platform::TColor color) { m_penColor = color; }
-
-    // The height of a line of text in the current font.
-    int TextHeight() const;
-    void TextOut(int x, int y, const QString &text);
-    void Line(int x1, int y1, int x2, int y2);
-    // The image stretched to fill left..right and top..bottom, right and bottom
-    // not included.
-    void StretchDraw(int left, int top, int right, int bottom, const QImage &image);
-
-private:
-    QPainter &m_painter;
-    PrintFont &m_font;
-    QPrinter &m_printer;
-    platform::TColor m_penColor = platform::clBlack;
-};
 
 // Lays out a printed page in physical units measured from page margins and
 // scales font sizes given in points into those units. It prints on the
@@ -139,23 +21,25 @@ public:
     TXPrint &operator=(const TXPrint &) = delete;
 
     QPrinter &Printer() { return m_printer; }
+    // The page layout on the printer, shared with other paged devices.
+    PageDocument &Document() { return m_document; }
 
-    TScaling Scaling() const { return m_scaling; }
+    TScaling Scaling() const { return m_document.Scaling(); }
     // Ignored while a document is open; otherwise the margins keep their
     // physical size.
-    void SetScaling(TScaling scaling);
-    int MarginLeft() const { return m_margins.Left; }
-    void SetMarginLeft(int value) { m_margins.Left = value; }
-    int MarginTop() const { return m_margins.Top; }
-    void SetMarginTop(int value) { m_margins.Top = value; }
-    int MarginRight() const { return m_margins.Right; }
-    void SetMarginRight(int value) { m_margins.Right = value; }
-    int MarginBottom() const { return m_margins.Bottom; }
-    void SetMarginBottom(int value) { m_margins.Bottom = value; }
+    void SetScaling(TScaling scaling) { m_document.SetScaling(scaling); }
+    int MarginLeft() const { return m_document.Margins().Left; }
+    void SetMarginLeft(int value);
+    int MarginTop() const { return m_document.Margins().Top; }
+    void SetMarginTop(int value);
+    int MarginRight() const { return m_document.Margins().Right; }
+    void SetMarginRight(int value);
+    int MarginBottom() const { return m_document.Margins().Bottom; }
+    void SetMarginBottom(int value);
 
     // The canvas font itself; SetFont copies a font into it unscaled.
-    PrintFont &Font() { return m_font; }
-    void SetFont(const PrintFont &font) { m_font.Assign(font); }
+    PrintFont &Font() { return m_document.Font(); }
+    void SetFont(const PrintFont &font) { m_document.SetFont(font); }
 
     bool Aborted() const;
     int Copies() const;
@@ -167,44 +51,31 @@ public:
 
     // The printer's own state: a document of anyone's is open on it.
     bool Printing() const;
-    bool DocumentOpen() const { return m_documentOpen; }
+    bool DocumentOpen() const { return m_document.DocumentOpen(); }
 
     // Starts the one-page document; a printer that cannot start it raises a
     // platform::UserError and leaves the component idle.
-    void BeginDoc();
+    void BeginDoc() { m_document.BeginDoc(); }
     // Ends the document and gives the canvas font back as it was at BeginDoc;
     // raises a platform::UserError when the printer reports a failed job.
     void EndDoc();
     // Drops the document instead; the canvas font is given back as by EndDoc.
     void AbortDoc();
 
-    void SetFontSize(int points);
+    void SetFontSize(int points) { m_document.SetFontSize(points); }
     // Takes face, pitch and style of the font, then its size in points.
-    void ApplyFont(const QFont &font);
+    void ApplyFont(const QFont &font) { m_document.ApplyFont(font); }
 
-    PrintCanvas &Canvas() { return m_canvas; }
+    PrintCanvas &Canvas() { return m_document.Canvas(); }
     // The device transform of the open document, logical units to printer
     // pixels from the printable area's corner.
-    QTransform DeviceTransform() const { return m_painter.combinedTransform(); }
+    QTransform DeviceTransform() const { return m_document.DeviceTransform(); }
 
-    const xprint::DeviceCaps &Caps() const { return m_caps; }
-    int PageWidth() const { return m_pageWidth; }
-    int PageHeight() const { return m_pageHeight; }
+    const xprint::DeviceCaps &Caps() const { return m_document.Caps(); }
+    int PageWidth() const { return m_document.PageWidth(); }
+    int PageHeight() const { return m_document.PageHeight(); }
 
 private:
-    void ReadDeviceCaps();
-    void SetupPage();
-    void RestoreFont();
-
     QPrinter &m_printer;
-    QPainter m_painter;
-    PrintFont m_font;
-    PrintCanvas m_canvas;
-    std::optional<PrintFont> m_savedFont;
-    TScaling m_scaling = TScaling::pscDot;
-    xprint::Margins m_margins;
-    xprint::DeviceCaps m_caps;
-    int m_pageWidth = 0;
-    int m_pageHeight = 0;
-    bool m_documentOpen = false;
+    PageDocument m_document;
 };

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 #include <utility>
@@ -57,6 +59,34 @@ TMemLabel *memoryLabel(QWidget *box, const char *name, TMemLabel::TMemInfos memI
     label->setMemInfo(memInfo);
     label->setDesignGeometry(geometry);
     return label;
+}
+
+// Before its first showing the window system has not yet told the box its
+// frame; the same window manager gave the main window the decoration the
+// box will get.
+QSize expectedFrameSize(const QWidget *box)
+{
+    if (box->isVisible() || box->parentWidget() == nullptr)
+        return box->frameGeometry().size();
+    const QWidget *owner = box->parentWidget()->window();
+    return box->size() + (owner->frameGeometry().size() - owner->size());
+}
+
+// The box's outer top-left on the screen that holds the main window,
+// above the panel at that screen's bottom.
+QPoint placeOnScreen(const QRect &mainFrame, const QSize &boxFrame)
+{
+    const QScreen *screen = QGuiApplication::screenAt(mainFrame.center());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return InfoBoxPosition(mainFrame, boxFrame,
+                               {platform::screenWidth(), platform::screenHeight()},
+                               platform::bottomPanelHeight());
+    const QRect area = screen->geometry();
+    const int panel = area.bottom() - screen->availableGeometry().bottom();
+    return area.topLeft() +
+           InfoBoxPosition(mainFrame.translated(-area.topLeft()), boxFrame, area.size(), panel);
 }
 
 } // namespace
@@ -163,11 +193,7 @@ int TInfoBox::ShowCentered(const QRect &mainFrame)
         Icon->setPixmap(icon);
         Icon->resize(icon.size());
     }
-    // Before its first showing the window system has not yet told the box
-    // its frame; its own size stands for the outer size.
-    move(InfoBoxPosition(mainFrame, frameGeometry().size(),
-                         {platform::screenWidth(), platform::screenHeight()},
-                         platform::bottomPanelHeight()));
+    move(placeOnScreen(mainFrame, expectedFrameSize(this)));
     return exec();
 }
 

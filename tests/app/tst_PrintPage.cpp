@@ -1,6 +1,8 @@
 #include "app/PrintPage.h"
+#include "platform/ProgramInfo.h"
 #include "model/ZechDiag.h"
 #include "platform/Errors.h"
+#include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "print/PagePrinter.h"
 #include "support/PdfRender.h"
@@ -13,11 +15,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -35,12 +40,17 @@ struct Picture {
 };
 
 // Records the page. A line of text is 4 units per point plus 3 high, so every
-// font size gives a height of its own: 12 pt 51, 10 pt 43, 7 pt 31.
+// font size gives a height of its own: 12 pt 51, 10 pt 43, 7 pt 31. Every
+// character is 10 units wide, a W 20.
 class RecordingPage final : public PageTarget {
 public:
     void ApplyFont(const QFont &font) override { m_family = font.family(); }
     void SetFontSize(int points) override { m_points = points; }
     int TextHeight() override { return 4 * std::abs(m_points) + 3; }
+    int TextWidth(const QString &text) override
+    {
+        return 10 * int(text.size()) + 10 * int(text.count(QLatin1Char('W')));
+    }
     void TextOut(int x, int y, const QString &text) override
     {
         texts.push_back({QPoint(x, y), text, m_points, m_family});
@@ -98,6 +108,7 @@ PrintPageData pageData(std::vector<PrintRow> rows = {})
     data.SexIndex = 0;
     data.WeightText = QStringLiteral("80");
     data.CalcFont = QFont(QStringLiteral("Liberation Sans"));
+    data.ProgramLine = pageProgramLine();
     data.Diagram = storedSizeDiagram();
     data.Rows = std::move(rows);
     return data;
@@ -169,6 +180,75 @@ QPair<int, int> longestDarkRunDown(const QImage &page, int x)
     return best;
 }
 
+// A word of pdftotext -bbox: its text and box in points.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+std::vector<Word> wordsOf(const QString &pdf)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    tool.waitForFinished();
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<Word> words;
+    for (const auto &match : word.globalMatch(QString::fromUtf8(tool.readAllStandardOutput()))) {
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        words.push_back({match.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+bool havePoppler()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty();
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The control's look with the red curve and the blue limit line.
+QImage controlPicture()
+{
+    TZechDiag diag;
+    diag.resize(434, 170);
+    diag.Model().AddDrink(4, 0.5f, 5.0f);
+    diag.Model().AddDrink(6, 0.5f, 40.0f);
+    diag.SetLimitLine(true);
+    return diagramPicture(diag);
+}
+
+// Files may grow to a limit only while it stands; a write beyond it fails
+// with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+};
+
 } // namespace
 
 class tst_PrintPage : public QObject {
@@ -195,6 +275,11 @@ private Q_SLOTS:
     void openDocumentRefusesPrinting();
     void printsOnePage();
     void printerFailureReachesCaller();
+    void diagramIsLossless();
+    void fileOutputFailureKeepsOldFile_data();
+    void fileOutputFailureKeepsOldFile();
+    void wideNamesEndBeforeNextColumn();
+    void calcPdfMatchesPrintedPage();
 
 private:
     RecordingSink m_sink;
@@ -375,6 +460,10 @@ void tst_PrintPage::cellTexts_data()
                                                            << "  " + name32 + " aus dem Fass"
                                                            << "  1"
                                                            << "00:00" << name32 << "1";
+    QTest::newRow("wide names are cut to the column")
+        << "  00:00"
+        << "  " + QString(40, QLatin1Char('W')) << "  1"
+        << "00:00" << QString(28, QLatin1Char('W')) << "1";
     QTest::newRow("longest name") << "  00:00"
                                   << "  " + QString(255, QLatin1Char('x')) << "  1"
                                   << "00:00" << QString(32, QLatin1Char('x')) << "1";
@@ -538,6 +627,163 @@ void tst_PrintPage::printerFailureReachesCaller()
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!xprint.DocumentOpen());
     QVERIFY(!xprint.Printing());
+}
+
+void tst_PrintPage::diagramIsLossless()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdfimages) are needed to read the page back");
+    PdfPrinter pdf;
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    PrintPageData data = pageData(numberedRows(3));
+    data.Diagram = controlPicture();
+
+    printDiagramPage(xprint, data);
+
+    QProcess list;
+    list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf.file()});
+    QVERIFY(list.waitForFinished());
+    const QString listing = QString::fromUtf8(list.readAllStandardOutput());
+    QVERIFY2(!listing.contains(QStringLiteral("jpeg")), qPrintable(listing));
+    const QString prefix = pdf.dir.filePath(QStringLiteral("image"));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdfimages"),
+                               {QStringLiteral("-png"), pdf.file(), prefix}),
+             0);
+    const QImage stored(prefix + QStringLiteral("-000.png"));
+    QCOMPARE(stored.convertToFormat(QImage::Format_RGB32), data.Diagram);
+}
+
+void tst_PrintPage::fileOutputFailureKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("fullDevice");
+    QTest::newRow("file system full") << false;
+    QTest::newRow("/dev/full") << true;
+}
+
+void tst_PrintPage::fileOutputFailureKeepsOldFile()
+{
+    QFETCH(bool, fullDevice);
+    if (fullDevice && !QFileInfo(QStringLiteral("/dev/full")).exists())
+        QSKIP("no /dev/full here");
+    PdfPrinter pdf;
+    const QByteArray old("an older page");
+    {
+        QFile file(pdf.file());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    if (fullDevice)
+        pdf.printer.setOutputFileName(QStringLiteral("/dev/full"));
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    FakeDialog dialog;
+    PrintPageData data = pageData(numberedRows(3));
+    data.Diagram = controlPicture();
+
+    {
+        // Room for the PDF's start, not for its end.
+        const FileSizeLimit limit(fullDevice ? RLIM_INFINITY : 4096);
+        QVERIFY_THROWS_EXCEPTION(platform::UserError,
+                                 printDrinkingDiagram(nullptr, xprint, data, dialog.function()));
+    }
+
+    QCOMPARE(contentOf(pdf.file()), old);
+    QCOMPARE(QDir(pdf.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("page.pdf")});
+    QVERIFY(QFileInfo(QStringLiteral("/dev/full")).isFile() == false);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // Given room, the same page is written whole.
+    pdf.printer.setOutputFileName(pdf.file());
+    printDrinkingDiagram(nullptr, xprint, data, dialog.function());
+    QVERIFY(contentOf(pdf.file()).trimmed().endsWith("%%EOF"));
+}
+
+void tst_PrintPage::wideNamesEndBeforeNextColumn()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdftotext) are needed to read the page back");
+    PdfPrinter pdf;
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    std::vector<PrintRow> rows(
+        26, {QStringLiteral("  00:00"), "  " + QString(40, u'W'), QStringLiteral("  0,5")});
+
+    printDiagramPage(xprint, pageData(rows));
+
+    const std::vector<Word> words = wordsOf(pdf.file());
+    std::vector<double> litresLeft;
+    std::vector<const Word *> names;
+    for (const Word &word : words) {
+        if (word.text == QStringLiteral("Liter"))
+            litresLeft.push_back(word.box.left());
+        if (word.text.startsWith(QStringLiteral("WWW")))
+            names.push_back(&word);
+    }
+    QCOMPARE(litresLeft.size(), std::size_t(2));
+    QCOMPARE(names.size(), std::size_t(26));
+    const double paperWidth = 595.0;
+    for (const Word *name : names) {
+        const bool right = name->box.left() > litresLeft[0];
+        QVERIFY2(name->box.right() < litresLeft[right ? 1 : 0],
+                 qPrintable(QString::number(name->box.right())));
+        QVERIFY(name->box.right() < paperWidth);
+    }
+}
+
+void tst_PrintPage::calcPdfMatchesPrintedPage()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdftotext) are needed to read the page back");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    PdfPrinter pdf;
+    // As the main window's printer prints to a file.
+    pdf.printer.setResolution(printpage::PdfResolution);
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    TZechDiag diag;
+    diag.resize(434, 170);
+    diag.Model().Person().Sex = TSex::Woman;
+    diag.Model().Person().Weight = 65;
+    diag.Model().AddDrink(2, 0.02f, 40.0f);
+    diag.Model().AddDrink(4, 0.5f, 5.0f);
+    PrintPageData data;
+    data.SexIndex = 1;
+    data.WeightText = QStringLiteral("65");
+    data.CalcFont = platform::arialFont();
+    data.ProgramLine = pageProgramLine();
+    data.Diagram = diagramPicture(diag);
+    data.Rows = {
+        {QStringLiteral("  13:00"), QStringLiteral("  Korn"), QStringLiteral("  0,02")},
+        {QStringLiteral("  14:00"), QStringLiteral("  Bier/vom Fass"), QStringLiteral("  0,5")}};
+    printDiagramPage(xprint, data);
+    const QString calcPdf = pdf.dir.filePath(QStringLiteral("calc.pdf"));
+
+    // The drinks in another order: the page lists them by time.
+    QProcess calc;
+    calc.start(QStringLiteral(ZW_CALC_TOOL),
+               {QStringLiteral("--sex"), QStringLiteral("Frau"), QStringLiteral("--kg"),
+                QStringLiteral("65"), QStringLiteral("--start"), QStringLiteral("12"),
+                QStringLiteral("--drink"), QStringLiteral("4/0,5/5/Bier/vom Fass"),
+                QStringLiteral("--drink"), QStringLiteral("2/0.02/40/Korn"),
+                QStringLiteral("--pdf"), calcPdf});
+    QVERIFY(calc.waitForFinished());
+    QCOMPARE(calc.exitCode(), 0);
+
+    const std::vector<Word> printed = wordsOf(pdf.file());
+    const std::vector<Word> written = wordsOf(calcPdf);
+    QVERIFY(printed.size() > 20);
+    QCOMPARE(written.size(), printed.size());
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        QCOMPARE(written[i].text, printed[i].text);
+        // The font subsets differ in the order of their glyphs, which moves
+        // pdftotext's sums in the sixth decimal.
+        const QRectF &a = written[i].box;
+        const QRectF &b = printed[i].box;
+        for (const double difference : {a.left() - b.left(), a.top() - b.top(),
+                                        a.right() - b.right(), a.bottom() - b.bottom()})
+            QVERIFY2(std::abs(difference) < 0.001, qPrintable(written[i].text));
+    }
 }
 
 QTEST_MAIN(tst_PrintPage)

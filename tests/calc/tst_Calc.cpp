@@ -14,11 +14,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTime>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -172,6 +175,8 @@ private Q_SLOTS:
     void unwritablePicture_data();
     void unwritablePicture();
     void pictureThroughLink();
+    void pageListsNamedDrinks();
+    void failedPageLeavesNothing();
     void failedOutputIsReported();
     void pictureDefaultLook();
     void pictureStoredLook();
@@ -471,8 +476,11 @@ void TestCalc::badArguments_data()
     QTest::newRow("negative limit") << QStringList{"--limit", "-0,5"} << "--limit '-0,5'";
     QTest::newRow("limit not a number") << QStringList{"--limit", "0,8x"} << "--limit '0,8x'";
     QTest::newRow("drink with two parts") << QStringList{"--drink", "0/0,5"} << "--drink '0/0,5'";
-    QTest::newRow("drink with four parts")
-        << QStringList{"--drink", "0/0,5/5/1"} << "--drink '0/0,5/5/1'";
+    QTest::newRow("a name does not mend a bad strength")
+        << QStringList{"--drink", "0/0,5/x/Bier"} << "--drink '0/0,5/x/Bier'";
+    QTest::newRow("paper without a page") << QStringList{"--paper", "A4"} << "--paper";
+    QTest::newRow("paper B5") << QStringList{"--pdf", "x.pdf", "--paper", "B5"} << "--paper 'B5'";
+    QTest::newRow("empty page name") << QStringList{"--pdf="} << "--pdf";
     QTest::newRow("slot 97") << QStringList{"--drink", "97/0,5/5"} << "--drink '97/0,5/5'";
     QTest::newRow("slot not a number") << QStringList{"--drink", "a/0,5/5"} << "--drink 'a/0,5/5'";
     QTest::newRow("no litres") << QStringList{"--drink", "0/0/5"} << "--drink '0/0/5'";
@@ -511,27 +519,34 @@ void TestCalc::badArguments()
     QVERIFY2(result.err.contains(named), qPrintable(result.err));
     QVERIFY(!result.err.contains(QChar(0x1b)) && !result.err.contains(QChar(0x9b)));
     QVERIFY(!QFile::exists(QStringLiteral("x.png")));
+    QVERIFY(!QFile::exists(QStringLiteral("x.pdf")));
 }
 
 void TestCalc::unwritablePicture_data()
 {
+    QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("folder is a file") << "folder is a file";
-    QTest::newRow("missing folder") << "missing folder";
-    QTest::newRow("target is a folder") << "target is a folder";
-    QTest::newRow("a pipe") << "pipe";
-    QTest::newRow("a link to nothing") << "dangling link";
-    QTest::newRow("the settings file") << "settings file";
-    QTest::newRow("a link to the settings file") << "settings link";
-    QTest::newRow("the settings file not yet written, through a linked folder")
-        << "settings folder link";
-    QTest::newRow("a kept-aside copy beside the settings") << "kept aside";
-    QTest::newRow("a new file in the settings folder, through a linked folder")
-        << "new in settings folder";
+    QTest::addColumn<int>("status");
+    const QStringList refused{"target is a folder",   "pipe",
+                              "dangling link",        "settings file",
+                              "settings link",        "settings folder link",
+                              "kept aside",           "new in settings folder"};
+    // A folder that cannot hold the file fails the picture's check, and the
+    // page's writing.
+    const QStringList unwritable{"folder is a file", "missing folder"};
+    for (const QString option : {"--png", "--pdf"}) {
+        const int failed = option == "--png" ? calc::ExitBadArgument : calc::ExitFailure;
+        for (const QString &kind : unwritable)
+            QTest::newRow(qPrintable(option + ": " + kind)) << option << kind << failed;
+        for (const QString &kind : refused)
+            QTest::newRow(qPrintable(option + ": " + kind))
+                << option << kind << calc::ExitBadArgument;
+    }
 }
 
 void TestCalc::unwritablePicture()
 {
+    QFETCH(QString, option);
     QFETCH(QString, kind);
     saveStore(AppSettings{});
     if (kind == "settings folder link")
@@ -563,10 +578,10 @@ void TestCalc::unwritablePicture()
     const QStringList scratchBefore = entryKinds(m_scratch->path());
     const QStringList storeFolderBefore = entryKinds(m_config->path() + "/zechwert");
 
-    const ToolResult result = runTool({"--drink", "0/0,5/5", "--png", paths[kind]});
-    QCOMPARE(result.status, calc::ExitBadArgument);
+    const ToolResult result = runTool({"--drink", "0/0,5/5", option, paths[kind]});
+    QTEST(result.status, "status");
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.contains(QStringLiteral("--png '%1'").arg(paths[kind])),
+    QVERIFY2(result.err.contains(QStringLiteral("%1 '%2'").arg(option, paths[kind])),
              qPrintable(result.err));
     QCOMPARE(entryKinds(m_scratch->path()), scratchBefore);
     QVERIFY(QDir(scratch(QStringLiteral("folder"))).isEmpty());
@@ -586,6 +601,69 @@ void TestCalc::pictureThroughLink()
     QCOMPARE(runTool({"--png", link}).status, calc::ExitSuccess);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QImage(file, "png").size(), QSize(434, 170));
+}
+
+void TestCalc::pageListsNamedDrinks()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils (pdftotext) are needed to read the page back");
+    saveStore(AppSettings{});
+    const QString page = scratch(QStringLiteral("seite.pdf"));
+
+    const ToolResult result =
+        runTool({"--start", "12", "--sex", "Frau", "--kg", "65", "--drink", "6/0,5/40", "--drink",
+                 "4/0.2/10", "--drink", "2/0,33/5/Pils/vom Fass", "--drink", "3/1/5", "--pdf", page,
+                 "--paper", "Letter"});
+
+    QCOMPARE(result.status, calc::ExitSuccess);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), page, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished());
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+        lines << line.simplified();
+    QCOMPARE(lines.first(), QStringLiteral("Trinkdiagramm für: Frau, 65Kg"));
+    // In slot order; a name of its own, the stored drink of that strength, or neither.
+    const qsizetype first = lines.indexOf(QStringLiteral("13:00 Pils/vom Fass 0,33"));
+    QVERIFY2(first > 0, qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.mid(first, 4), QStringList({"13:00 Pils/vom Fass 0,33", "13:30 Bier 1",
+                                               "14:00 Wein 0,2", "15:00 Getränk 0,5"}));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {page});
+    QVERIFY(info.waitForFinished());
+    QVERIFY(info.readAllStandardOutput().contains("612 x 792 pts (letter)"));
+}
+
+void TestCalc::failedPageLeavesNothing()
+{
+    const QString page = scratch(QStringLiteral("seite.pdf"));
+    QFile old(page);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older page");
+    old.close();
+    const QStringList before = entryKinds(m_scratch->path());
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    // Room for the start of the page, not for its end; a write beyond fails
+    // with EFBIG instead of ending the process.
+    small.rlim_cur = 4096;
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const ToolResult result = runTool({"--drink", "0/0,5/5", "--pdf", page});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    QCOMPARE(result.status, calc::ExitFailure);
+    QVERIFY2(result.err.contains(QStringLiteral("--pdf '%1'").arg(page)), qPrintable(result.err));
+    QCOMPARE(fileBytes(page), QByteArray("an older page"));
+    QCOMPARE(entryKinds(m_scratch->path()), before);
+
+    const ToolResult device = runTool({"--drink", "0/0,5/5", "--pdf", "/dev/full"});
+    QCOMPARE(device.status, calc::ExitBadArgument);
+    QVERIFY(device.err.contains(QStringLiteral("--pdf '/dev/full'")));
+    QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
 }
 
 void TestCalc::failedOutputIsReported()
