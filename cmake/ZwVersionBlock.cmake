@@ -68,3 +68,11 @@ function(zw_program_version_block target)
     ProductVersion "${PROJECT_VERSION}"
     Comments "Nur eine Schätzung: keine Grundlage dafür, ob man fahren darf.")
 endfunction()
+
+# The version and copyright line that --version prints, as the compile
+# definitions ZW_VERSION and ZW_COPYRIGHT of target.
+function(zw_version_texts target)
+  zw_program_copyright(copyright)
+  target_compile_definitions(${target} PRIVATE ZW_VERSION="${PROJECT_VERSION}"
+                             ZW_COPYRIGHT="${copyright}")
+endfunction()

@@ -64,6 +64,8 @@ void writeReport(const CalcRequest &request, const PerMilleModel &model, QTextSt
 {
     if (request.json)
         out << QString::fromStdString(jsonReport(model).dump(2)) << '\n';
+    else if (request.csv)
+        out << csvReport(model);
     else
         out << textReport(model);
     out.flush();
@@ -86,8 +88,9 @@ QString usageText()
 {
     return QStringLiteral(
         "Aufruf: zechwert-calc [--sex Mann|Frau] [--kg N] [--peak 60|30] [--start H]\n"
-        "                      [--limit X] [--drink ZEIT/LITER/VOL]... [--json]\n"
+        "                      [--limit X] [--drink ZEIT/LITER/VOL]... [--json|--csv]\n"
         "                      [--png DATEI [--size BxH]]\n"
+        "       zechwert-calc --help|--version\n"
         "\n"
         "Schätzt den Blutalkohol in Promille für die 97 halben Stunden ab der\n"
         "Anfangsstunde, so wie Zechwert ihn berechnet. Was nicht angegeben ist,\n"
@@ -106,18 +109,29 @@ QString usageText()
         "                          größer als 0 bis 10, VOL in % vol von 0 bis 100;\n"
         "                          Komma oder Punkt, etwa 14:00/0,5/5\n"
         "  --json                  Ausgabe als JSON-Objekt\n"
+        "  --csv                   Ausgabe als CSV-Tabelle für Tabellenkalkulationen\n"
         "  --png DATEI             das Diagramm zusätzlich als PNG-Bild speichern\n"
         "  --size BxH              Bildgröße in Pixeln, sonst die gespeicherte\n"
         "                          Diagrammgröße; sie rastet ein wie im Diagramm\n"
         "  --help                  diese Hilfe\n"
+        "  --version               Version und Copyright\n"
         "\n"
         "Ausgabe: je Zeitschlitz eine Zeile mit Uhrzeit, zwei Leerzeichen und\n"
-        "Promillewert. Mit --json: \"slots\" (slot, time, perMille), \"peak\" (der\n"
-        "erste Zeitschlitz mit dem höchsten Wert), \"belowLimit\" (der erste danach\n"
-        "unter dem Grenzwert) und \"zero\" (der erste danach mit 0,00); ohne\n"
-        "Alkohol im Blut sind alle drei null.\n"
+        "Promillewert. Mit --json: \"slots\" (slot, time, minutes, perMille,\n"
+        "value), \"peak\" (der erste Zeitschlitz mit dem höchsten Wert),\n"
+        "\"belowLimit\" (der erste danach unter dem Grenzwert) und \"zero\" (der\n"
+        "erste danach mit 0,00); ohne Alkohol im Blut sind alle drei null.\n"
+        "\"minutes\" zählt die Minuten ab der Anfangsstunde, \"value\" ist der\n"
+        "Promillewert als Zahl. Mit --csv: die Kopfzeile Zeitschlitz;Uhrzeit;Promille\n"
+        "und je Zeitschlitz eine Zeile, getrennt durch Semikolons, mit Dezimalkomma,\n"
+        "in UTF-8, Zeilenende CR LF.\n"
         "\n"
         "Exit-Status: 0 erfolgreich, 1 sonstiger Fehler, 2 ungültiges Argument.\n");
+}
+
+QString versionText()
+{
+    return ProgramName + QStringLiteral(" " ZW_VERSION "\n" ZW_COPYRIGHT "\n");
 }
 
 bool needsPicture(const QStringList &arguments)
@@ -139,8 +153,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     try {
         const CalcRequest request = parseArguments(arguments);
-        if (request.help) {
-            out << usageText();
+        if (request.help || request.version) {
+            out << (request.help ? usageText() : versionText());
             return ExitSuccess;
         }
         platform::RegistryStore store(platform::RegistryStore::Mode::ReadOnly);

@@ -13,6 +13,8 @@ constexpr int ExitFailure = 1;
 constexpr int ExitBadArgument = 2;
 
 QString usageText();
+// The program name with its version, then the copyright line.
+QString versionText();
 
 // Whether these arguments ask for a picture, which needs a QGuiApplication.
 bool needsPicture(const QStringList &arguments);

@@ -38,6 +38,7 @@ struct DrinkRequest {
 // The command line; unset fields take the stored settings.
 struct CalcRequest {
     bool help = false;
+    bool version = false;
     std::optional<TSex> sex;
     std::optional<std::uint8_t> weight;
     std::uint8_t peakMinutes = 60;
@@ -45,6 +46,7 @@ struct CalcRequest {
     std::optional<float> limit;
     std::vector<DrinkRequest> drinks;
     bool json = false;
+    bool csv = false;
     QString pngPath;
     std::optional<QSize> pictureSize;
 };
