@@ -11,6 +11,8 @@ packages=(
   locales # the German locale's sources, for a test under a decimal comma
   xvfb xauth xdotool imagemagick x11-utils openbox
   ghostscript
+  librsvg2-bin # renders the icon sizes from the SVG at build time
+  desktop-file-utils appstream man-db python3 # the install test's validators and readers
 )
 
 missing=()

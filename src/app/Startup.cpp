@@ -86,7 +86,7 @@ void initialiseApplication(QApplication &app, const platform::InstanceLock &lock
     // window title.
     registerIconResources();
     app.setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
-    app.setDesktopFileName(QStringLiteral("zechwert"));
+    app.setDesktopFileName(QStringLiteral(ZW_APP_ID));
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zechwert.png")));
     if (!lock.problem().isEmpty()) {
         platform::showMessage(lockProblemText(lock),

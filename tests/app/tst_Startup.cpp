@@ -392,6 +392,8 @@ void TestStartup::titleAndLockReport()
     platform::setMessageSink(nullptr);
 
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zechwert"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.zechwert.zechwert"));
+    QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
     QCOMPARE(int(sink.messages.size()), messages);
     if (messages == 0)
         return;
