@@ -13,6 +13,8 @@ packages=(
   ghostscript
   clang libclang-rt-14-dev # the fuzz targets
   poppler-utils # pdfimages and pdftotext read the printed page back
+  librsvg2-bin # renders the icon sizes from the SVG at build time
+  desktop-file-utils appstream man-db python3 # the install test's validators and readers
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramInfo.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -86,7 +87,7 @@ void initialiseApplication(QApplication &app, const platform::InstanceLock &lock
     // window title.
     registerIconResources();
     app.setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
-    app.setDesktopFileName(QStringLiteral("zechwert"));
+    app.setDesktopFileName(QString::fromUtf8(AppId));
     app.setWindowIcon(QIcon(QStringLiteral(":/icons/zechwert.png")));
     if (!lock.problem().isEmpty()) {
         platform::showMessage(lockProblemText(lock),

@@ -1,6 +1,7 @@
-#include "app/Startup.h"
+#include "app/CommandLine.h"
 #include "app/LinkWindows.h"
 #include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
 #include "platform/InstanceLock.h"
@@ -9,9 +10,34 @@
 #include "settings/Settings.h"
 
 #include <QSessionManager>
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsAfterProgram(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
+}
+
+// Status 1 when standard output cannot take the text, as on a full disk.
+int printText(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), stdout) ==
+                         static_cast<std::size_t>(bytes.size());
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (const auto text = startup::requestedInformation(argumentsAfterProgram(argc, argv)))
+        return printText(*text);
+
     // A second start of the same program ends here, silently.
     const platform::InstanceLock instanceLock(
         startup::singleInstanceName(startup::programFile(argv[0])));

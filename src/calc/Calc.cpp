@@ -124,6 +124,8 @@ void writeReport(const CalcRequest &request, const PerMilleModel &model, QTextSt
 {
     if (request.json)
         out << QString::fromStdString(jsonReport(model).dump(2)) << '\n';
+    else if (request.csv)
+        out << csvReport(model);
     else
         out << textReport(model);
     out.flush();
@@ -157,8 +159,9 @@ QString usageText()
 {
     return QStringLiteral(
         "Aufruf: zechwert-calc [--sex Mann|Frau] [--kg N] [--peak 60|30] [--start H]\n"
-        "                      [--limit X] [--drink ZEIT/LITER/VOL]... [--json]\n"
+        "                      [--limit X] [--drink ZEIT/LITER/VOL[/NAME]]... [--json|--csv]\n"
         "                      [--png DATEI [--size BxH]] [--pdf DATEI [--paper A4|Letter]]\n"
+        "       zechwert-calc --help|--version\n"
         "\n"
         "Schätzt den Blutalkohol in Promille für die 97 halben Stunden ab der\n"
         "Anfangsstunde, so wie Zechwert ihn berechnet. Was nicht angegeben ist,\n"
@@ -181,6 +184,7 @@ QString usageText()
         "                          ersten gespeicherten Getränks dieser Stärke oder\n"
         "                          \"Getränk\"\n"
         "  --json                  Ausgabe als JSON-Objekt\n"
+        "  --csv                   Ausgabe als CSV-Tabelle für Tabellenkalkulationen\n"
         "  --png DATEI             das Diagramm zusätzlich als PNG-Bild speichern\n"
         "  --size BxH              Bildgröße in Pixeln, sonst die gespeicherte\n"
         "                          Diagrammgröße; sie rastet ein wie im Diagramm\n"
@@ -188,14 +192,25 @@ QString usageText()
         "                          als PDF-Datei speichern\n"
         "  --paper A4|Letter       Papierformat der PDF-Datei, sonst A4\n"
         "  --help                  diese Hilfe\n"
+        "  --version               Version und Copyright\n"
         "\n"
         "Ausgabe: je Zeitschlitz eine Zeile mit Uhrzeit, zwei Leerzeichen und\n"
-        "Promillewert. Mit --json: \"slots\" (slot, time, perMille), \"peak\" (der\n"
-        "erste Zeitschlitz mit dem höchsten Wert), \"belowLimit\" (der erste danach\n"
-        "unter dem Grenzwert) und \"zero\" (der erste danach mit 0,00); ohne\n"
-        "Alkohol im Blut sind alle drei null.\n"
+        "Promillewert. Mit --json: \"slots\" (slot, time, minutes, perMille,\n"
+        "value), \"peak\" (der erste Zeitschlitz mit dem höchsten Wert),\n"
+        "\"belowLimit\" (der erste danach unter dem Grenzwert) und \"zero\" (der\n"
+        "erste danach mit 0,00); ohne Alkohol im Blut sind alle drei null.\n"
+        "\"minutes\" zählt die Minuten ab der Anfangsstunde, \"value\" ist der\n"
+        "Promillewert als Zahl. Mit --csv: die Kopfzeile Zeitschlitz;Uhrzeit;Promille\n"
+        "und je Zeitschlitz eine Zeile, getrennt durch Semikolons, mit Dezimalkomma,\n"
+        "in UTF-8, Zeilenende CR LF.\n"
         "\n"
         "Exit-Status: 0 erfolgreich, 1 sonstiger Fehler, 2 ungültiges Argument.\n");
+}
+
+QString versionText()
+{
+    return ProgramName + u' ' + QString::fromUtf8(ProgramVersion) + u'\n' +
+           QString::fromUtf8(CopyrightLine) + u'\n';
 }
 
 bool needsPicture(const QStringList &arguments)
@@ -218,8 +233,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     try {
         const CalcRequest request = parseArguments(arguments);
-        if (request.help) {
-            out << usageText();
+        if (request.help || request.version) {
+            out << (request.help ? usageText() : versionText());
             return ExitSuccess;
         }
         platform::RegistryStore store(platform::RegistryStore::Mode::ReadOnly);

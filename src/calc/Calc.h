@@ -13,6 +13,8 @@ constexpr int ExitFailure = 1;
 constexpr int ExitBadArgument = 2;
 
 QString usageText();
+// The program name with its version, then the copyright line.
+QString versionText();
 
 // Throws ArgumentError when the output path of the option leads into the
 // folder of the settings file storeFile.

@@ -175,17 +175,31 @@ bool isHelp(const QString &argument)
     return argument == QLatin1String("--help") || argument == QLatin1String("-h");
 }
 
+bool isVersion(const QString &argument)
+{
+    return argument == QLatin1String("--version");
+}
+
+const std::map<QString, bool CalcRequest::*> &switchOptions()
+{
+    static const std::map<QString, bool CalcRequest::*> options{
+        {QStringLiteral("--json"), &CalcRequest::json},
+        {QStringLiteral("--csv"), &CalcRequest::csv},
+    };
+    return options;
+}
+
 // Handles arguments[index] and returns the index of the next one.
 qsizetype parseOne(CalcRequest &request, const QStringList &arguments, qsizetype index)
 {
     const QString &argument = arguments[index];
-    if (argument == QLatin1String("--json")) {
-        request.json = true;
+    if (const auto flag = switchOptions().find(argument); flag != switchOptions().end()) {
+        request.*flag->second = true;
         return index + 1;
     }
     const qsizetype equals = argument.indexOf(QLatin1Char('='));
     const QString name = equals > 0 ? argument.left(equals) : argument;
-    if (equals > 0 && (name == QLatin1String("--json") || isHelp(name)))
+    if (equals > 0 && (switchOptions().contains(name) || isHelp(name) || isVersion(name)))
         throw ArgumentError(QStringLiteral("Option '%1' nimmt keinen Wert").arg(name));
     const auto option = valueOptions().find(name);
     if (option == valueOptions().end()) {
@@ -224,12 +238,18 @@ CalcRequest parseArguments(const QStringList &arguments)
         request.help = true;
         return request;
     }
+    if (std::any_of(arguments.begin(), arguments.end(), isVersion)) {
+        request.version = true;
+        return request;
+    }
     for (qsizetype index = 0; index < arguments.size();)
         index = parseOne(request, arguments, index);
     if (request.pictureSize && request.pngPath.isEmpty())
         throw ArgumentError(QStringLiteral("--size gilt nur zusammen mit --png"));
     if (request.paper && request.pdfPath.isEmpty())
         throw ArgumentError(QStringLiteral("--paper gilt nur zusammen mit --pdf"));
+    if (request.json && request.csv)
+        throw ArgumentError(QStringLiteral("--csv und --json schließen einander aus"));
     return request;
 }
 

@@ -42,6 +42,7 @@ enum class Paper { A4, Letter };
 // The command line; unset fields take the stored settings.
 struct CalcRequest {
     bool help = false;
+    bool version = false;
     std::optional<TSex> sex;
     std::optional<std::uint8_t> weight;
     std::uint8_t peakMinutes = 60;
@@ -49,6 +50,7 @@ struct CalcRequest {
     std::optional<float> limit;
     std::vector<DrinkRequest> drinks;
     bool json = false;
+    bool csv = false;
     QString pngPath;
     std::optional<QSize> pictureSize;
     QString pdfPath;

@@ -3,11 +3,20 @@
 #include "settings/StoredText.h"
 
 #include <QStringList>
+#include <limits>
 
 namespace calc {
 namespace {
 
 const QString ZeroText = QStringLiteral("0,00");
+constexpr int MinutesPerSlot = 30;
+
+// Read from the text's own digits, so that the JSON number prints as the text
+// does (0.5 for "0,50"); a text that is no number gives null.
+double perMilleNumber(const QString &text)
+{
+    return parseDecimal(text).value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 void applyPerson(PerMilleModel &model, const CalcRequest &request, const AppSettings &settings)
 {
@@ -28,9 +37,12 @@ nlohmann::ordered_json slotJson(const PerMilleModel &model, std::optional<int> s
 {
     if (!slot)
         return nullptr;
+    const QString &perMille = model.CurveTexts().at(*slot);
     return {{"slot", *slot},
             {"time", model.TimeLabels().at(*slot).toStdString()},
-            {"perMille", model.CurveTexts().at(*slot).toStdString()}};
+            {"minutes", *slot * MinutesPerSlot},
+            {"perMille", perMille.toStdString()},
+            {"value", perMilleNumber(perMille)}};
 }
 
 } // namespace
@@ -88,6 +100,16 @@ QString textReport(const PerMilleModel &model)
     QString report;
     for (int slot = 0; slot < texts.size(); ++slot)
         report += model.TimeLabels().at(slot) + QStringLiteral("  ") + texts[slot] + u'\n';
+    return report;
+}
+
+QString csvReport(const PerMilleModel &model)
+{
+    const QStringList texts = model.PerMilleTexts();
+    QString report = QStringLiteral("Zeitschlitz;Uhrzeit;Promille\r\n");
+    for (int slot = 0; slot < texts.size(); ++slot)
+        report +=
+            QStringLiteral("%1;%2;%3\r\n").arg(slot).arg(model.TimeLabels().at(slot), texts[slot]);
     return report;
 }
 

@@ -24,6 +24,12 @@ std::optional<int> firstZeroSlot(const QStringList &perMilleTexts, int after);
 
 // One line per slot: time label, two blanks, per-mille text.
 QString textReport(const PerMilleModel &model);
+// A header and one row per slot: number, time label, per-mille text, parted
+// by semicolons, lines ended by CR LF, as German spreadsheets read it.
+QString csvReport(const PerMilleModel &model);
+// The slots, the peak, the first slot below the limit after it and the first
+// zero after it; each with its texts, its number and its minutes after the
+// start hour.
 nlohmann::ordered_json jsonReport(const PerMilleModel &model);
 
 } // namespace calc

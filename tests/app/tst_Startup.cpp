@@ -1,5 +1,6 @@
-#include "app/Startup.h"
+#include "app/CommandLine.h"
 #include "app/SplashScreen.h"
+#include "app/Startup.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "support/RecordingSink.h"
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void singleInstanceName_data();
     void singleInstanceName();
     void programFileIsTheRunningFile();
+    void requestedInformation_data();
+    void requestedInformation();
     void splashWanted_data();
     void splashWanted();
     void splashTimeOver_data();
@@ -135,6 +138,31 @@ void TestStartup::singleInstanceName()
 void TestStartup::programFileIsTheRunningFile()
 {
     QCOMPARE(startup::programFile("/somewhere/else"), QCoreApplication::applicationFilePath());
+}
+
+void TestStartup::requestedInformation_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine");
+    const QString start; // no text: the program starts
+    QTest::newRow("no arguments") << QStringList{} << start;
+    QTest::newRow("ns") << QStringList{"ns"} << start;
+    QTest::newRow("help") << QStringList{"--help"} << "Aufruf: zechwert [ns]";
+    QTest::newRow("version") << QStringList{"--version"} << "zechwert 2.02";
+    QTest::newRow("after ns") << QStringList{"ns", "--version"} << "zechwert 2.02";
+    QTest::newRow("the first of both counts")
+        << QStringList{"--version", "--help"} << "zechwert 2.02";
+    QTest::newRow("written differently") << QStringList{"--HELP", "-version", "--help=1"} << start;
+}
+
+void TestStartup::requestedInformation()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    const std::optional<QString> text = startup::requestedInformation(arguments);
+    QCOMPARE(text.has_value(), !firstLine.isEmpty());
+    if (text)
+        QCOMPARE(text->section(u'\n', 0, 0), firstLine);
 }
 
 void TestStartup::splashWanted_data()
@@ -364,6 +392,8 @@ void TestStartup::titleAndLockReport()
     platform::setMessageSink(nullptr);
 
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zechwert"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.zechwert.zechwert"));
+    QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
     QCOMPARE(int(sink.messages.size()), messages);
     if (messages == 0)
         return;

@@ -32,6 +32,26 @@ expect_status 0 $? "estimate"
 [ "$(sed -n 3p "$work/out")" = "13:00  0,25" ] || fail "estimate: slot 2 is '$(sed -n 3p "$work/out")'"
 [ ! -s "$work/err" ] || fail "estimate: unexpected error output"
 
+# Read back as a spreadsheet program would: semicolons, CR LF, UTF-8 without BOM.
+drinks=(--start 22 --drink 1/0,5/5 --drink 23:30/0,2/40)
+calc --csv "${drinks[@]}"
+expect_status 0 $? "csv"
+mv "$work/out" "$work/csv"
+calc "${drinks[@]}"
+python3 - "$work/csv" "$work/out" <<'PYTHON' || fail "csv: does not read back as the text output"
+import csv, sys
+raw = open(sys.argv[1], "rb").read()
+assert not raw.startswith(b"\xef\xbb\xbf"), "BOM"
+assert raw.count(b"\r\n") == raw.count(b"\n") == 98, "line ends"
+with open(sys.argv[1], newline="", encoding="utf-8") as f:
+    rows = list(csv.reader(f, delimiter=";", lineterminator="\r\n"))
+assert rows[0] == ["Zeitschlitz", "Uhrzeit", "Promille"], rows[0]
+text = open(sys.argv[2], encoding="utf-8").read().splitlines()
+assert [f"{time}  {value}" for _, time, value in rows[1:]] == text, "values"
+assert [int(slot) for slot, _, _ in rows[1:]] == list(range(97)), "slots"
+assert any(value != "0,00" for _, _, value in rows[1:]), "no alcohol at all"
+PYTHON
+
 calc --help
 expect_status 0 $? "--help"
 grep -q '^Aufruf: zechwert-calc' "$work/out" || fail "--help: no usage text"

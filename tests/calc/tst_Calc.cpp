@@ -69,6 +69,19 @@ int slotOf(const Json &entry)
     return entry.is_null() ? -1 : entry.at("slot").get<int>();
 }
 
+// A decimal text without trailing zeros, with a point: "0,50" and 0.5 both give "0.5".
+QString plainDecimal(QString text)
+{
+    text.replace(u',', u'.');
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
+}
+
 QString labelOf(int startHour, int slot)
 {
     return QTime(startHour, 0).addSecs(slot * 30 * 60).toString(QStringLiteral("hh:mm"));
@@ -168,8 +181,12 @@ private Q_SLOTS:
     void jsonFields_data();
     void jsonFields();
     void jsonLayout();
+    void jsonNumbers_data();
+    void jsonNumbers();
+    void csvMatchesText();
     void helpText_data();
     void helpText();
+    void versionText();
     void badArguments_data();
     void badArguments();
     void unwritablePicture_data();
@@ -424,13 +441,67 @@ void TestCalc::jsonLayout()
 
     const Json &slots = report["slots"];
     QCOMPARE(int(slots.size()), 97);
-    QCOMPARE(textOf(slots[1]), QStringLiteral(R"({"slot":1,"time":"23:30","perMille":"0,13"})"));
+    QCOMPARE(
+        textOf(slots[1]),
+        QStringLiteral(R"({"slot":1,"time":"23:30","minutes":30,"perMille":"0,13","value":0.13})"));
     const QStringList lines = outputLines(text.out);
     for (int slot = 0; slot < 97; ++slot) {
         QCOMPARE(textOf(slots[slot]["time"]) + QStringLiteral("  ") +
                      textOf(slots[slot]["perMille"]),
                  lines[slot]);
         QCOMPARE(slots[slot]["slot"].get<int>(), slot);
+    }
+}
+
+void TestCalc::jsonNumbers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no drinks") << QStringList{};
+    QTest::newRow("one beer, late start") << QStringList{"--start", "23", "--drink", "0/0,5/5"};
+    QTest::newRow("a woman, odd hundredths") << QStringList{
+        "--sex", "Frau", "--kg", "47", "--drink", "3/0,33/4,8", "--drink", "5/0,04/40"};
+    QTest::newRow("two digits before the comma")
+        << QStringList{"--kg", "40", "--peak", "30", "--drink", "0/1/40", "--drink", "1/0,7/38"};
+}
+
+void TestCalc::jsonNumbers()
+{
+    QFETCH(QStringList, arguments);
+    const Json report = parsedJson(runTool(QStringList{"--json"} + arguments));
+    QList<const Json *> entries;
+    for (const Json &slot : report["slots"])
+        entries << &slot;
+    for (const char *field : {"peak", "belowLimit", "zero"}) {
+        if (!report[field].is_null())
+            entries << &report[field];
+    }
+    for (const Json *entry : entries) {
+        const Json &value = entry->at("value");
+        QVERIFY2(value.is_number_float(), qPrintable(textOf(*entry)));
+        QCOMPARE(plainDecimal(QString::fromStdString(value.dump())),
+                 plainDecimal(textOf(entry->at("perMille"))));
+        QCOMPARE(entry->at("minutes").get<int>(), entry->at("slot").get<int>() * 30);
+    }
+}
+
+void TestCalc::csvMatchesText()
+{
+    const QStringList arguments{"--start", "22", "--drink", "1/0,5/5", "--drink", "23:30/0,2/40"};
+    const ToolResult csv = runTool(QStringList{"--csv"} + arguments);
+    const ToolResult text = runTool(arguments);
+    QCOMPARE(csv.status, calc::ExitSuccess);
+
+    QVERIFY(csv.out.endsWith(QStringLiteral("\r\n")));
+    QStringList rows = csv.out.split(QStringLiteral("\r\n"));
+    rows.removeLast();
+    QCOMPARE(rows.size(), 98);
+    QCOMPARE(rows[0], QStringLiteral("Zeitschlitz;Uhrzeit;Promille"));
+    const QStringList lines = outputLines(text.out);
+    for (int slot = 0; slot < 97; ++slot) {
+        const QStringList cells = rows[slot + 1].split(u';');
+        QCOMPARE(cells.size(), 3);
+        QCOMPARE(cells[0], QString::number(slot));
+        QCOMPARE(cells[1] + QStringLiteral("  ") + cells[2], lines[slot]);
     }
 }
 
@@ -451,6 +522,19 @@ void TestCalc::helpText()
     QCOMPARE(result.err, QString());
 }
 
+void TestCalc::versionText()
+{
+    for (const QStringList &arguments :
+         {QStringList{"--version"}, QStringList{"--kg", "5", "--version", "--json"}}) {
+        const ToolResult result = runTool(arguments);
+        QCOMPARE(result.status, calc::ExitSuccess);
+        QCOMPARE(
+            outputLines(result.out),
+            (QStringList{"zechwert-calc 2.02", QString::fromUtf8("© 2026 Zechwert-Entwickler")}));
+        QCOMPARE(result.err, QString());
+    }
+}
+
 void TestCalc::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -459,6 +543,10 @@ void TestCalc::badArguments_data()
     QTest::newRow("unknown option") << QStringList{"--gewicht", "80"} << "'--gewicht'";
     QTest::newRow("unknown option with value") << QStringList{"--foo=1"} << "'--foo'";
     QTest::newRow("value for a switch") << QStringList{"--json=1"} << "'--json' nimmt keinen Wert";
+    QTest::newRow("value for --csv") << QStringList{"--csv=1"} << "'--csv' nimmt keinen Wert";
+    QTest::newRow("value for --version")
+        << QStringList{"--version=1"} << "'--version' nimmt keinen Wert";
+    QTest::newRow("two output forms") << QStringList{"--csv", "--json"} << "--csv und --json";
     QTest::newRow("stray argument") << QStringList{"80"} << "'80'";
     QTest::newRow("missing value") << QStringList{"--drink", "0/0,5/5", "--kg"} << "'--kg'";
     QTest::newRow("sex") << QStringList{"--sex", "Kind"} << "--sex 'Kind'";
