@@ -2,6 +2,7 @@
 
 #include "app/ProgramInfo.h"
 #include "model/ZechDiag.h"
+#include "platform/Colors.h"
 #include "platform/MessageBox.h"
 #include "print/PagePrinter.h"
 
@@ -193,7 +194,7 @@ void configureDiagramPrint(TXPrint &xprint)
 QImage diagramPicture(TZechDiag &diag)
 {
     QImage picture(diag.size(), QImage::Format_RGB32);
-    diag.PaintToCanvas(picture);
+    diag.PaintToCanvas(picture, platform::paperPalette());
     return picture;
 }
 

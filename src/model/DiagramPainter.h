@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 #include <array>
@@ -31,8 +32,13 @@ struct DiagramLook {
     QFont Font = defaultDiagramFont();
 };
 
-// Draws the whole diagram of the model into the image (its size is the
-// diagram's size); computes the curve first when the model holds data.
+// Draws the whole diagram of the model into the image (its size in
+// device-independent pixels is the diagram's size); computes the curve first
+// when the model holds data. System colours resolve from the palette.
+void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look,
+                  const QPalette &palette);
+// As above, with the palette the screen shows: diagramPalette of the
+// application's.
 void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look);
 
 // Snaps a requested size to the pixel grid of the diagram.

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
 #include "print/PagePrinter.h"
+#include "support/DarkPalette.h"
 #include "support/PdfRender.h"
 #include "support/RecordingSink.h"
 
@@ -195,6 +196,7 @@ private Q_SLOTS:
     void openDocumentRefusesPrinting();
     void printsOnePage();
     void printerFailureReachesCaller();
+    void darkDesktopPrintsLightPage();
 
 private:
     RecordingSink m_sink;
@@ -538,6 +540,41 @@ void tst_PrintPage::printerFailureReachesCaller()
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!xprint.DocumentOpen());
     QVERIFY(!xprint.Printing());
+}
+
+// Paper is white: the page does not follow the desktop's colour scheme.
+void tst_PrintPage::darkDesktopPrintsLightPage()
+{
+    TZechDiag diag;
+    diag.resize(434, 170);
+    diag.SetFontColor(platform::clWindowText);
+    diag.SetScalaColor(platform::clWindowText);
+    diag.SetFrame(TFrame::Lowered);
+    diag.AddDrink(4, 0.5f, 5.0f);
+    const auto printed = [&diag](QImage &picture) {
+        PdfPrinter pdf;
+        TXPrint xprint(pdf.printer);
+        configureDiagramPrint(xprint);
+        PrintPageData data = pageData(numberedRows(3));
+        data.Diagram = diagramPicture(diag);
+        picture = data.Diagram;
+        printDiagramPage(xprint, data);
+        return renderTenthsOfMillimetre(pdf.file());
+    };
+    QImage lightPicture;
+    const QImage lightPage = printed(lightPicture);
+
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::sendPostedEvents();
+    QImage darkPicture;
+    const QImage darkPage = printed(darkPicture);
+    QApplication::setPalette(desktop);
+
+    QCOMPARE(darkPicture, lightPicture);
+    if (lightPage.isNull())
+        QSKIP("Ghostscript (gs) is needed to render the page");
+    QCOMPARE(darkPage, lightPage);
 }
 
 QTEST_MAIN(tst_PrintPage)
