@@ -6,6 +6,7 @@
 #include "diagram/DiagramWindow.h"
 #include "model/ZechDiag.h"
 #include "platform/Application.h"
+#include "platform/Choosers.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
@@ -74,6 +75,8 @@ QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geome
     auto *combo = new QComboBox(parent);
     combo->setToolTip(hint);
     combo->setMaxVisibleItems(10);
+    platform::useDropDownList(combo);
+    platform::wheelOnlyWhenFocused(combo);
     combo->setGeometry(geometry);
     return combo;
 }
@@ -254,6 +257,7 @@ void TfrmMain::createInputRow()
     auto *weight = new WeightSpinBox(Panel2);
     weight->setGeometry(74, inputTop, 50, inputHeight);
     weight->setFocusPolicy(Qt::NoFocus);
+    platform::wheelOnlyWhenFocused(weight);
     weight->setToolTip(QStringLiteral("Gewicht in Kg"));
     UpDKg = weight;
     edKG = weight->editor();

@@ -27,7 +27,8 @@ template <typename Entries> std::vector<PrintRow> printRowsOf(const Entries &ent
 // portrait, "MS Sans Serif" 8 points in black.
 void configureDiagramPrint(TXPrint &xprint);
 
-// The diagram control drawn with PaintToCanvas into an image of its size.
+// The diagram control drawn with PaintToCanvas into an image of its size, in
+// the light colours of paper whatever the desktop's palette.
 QImage diagramPicture(TZechDiag &diag);
 
 // Prints the page as one document. An exception from the printer or the

@@ -47,7 +47,7 @@ TfrmSplash::TfrmSplash(QWidget *parent)
 {
     registerSplashResources();
     setObjectName(QStringLiteral("frmSplash"));
-    setWindowTitle(QStringLiteral("frmSplash"));
+    setWindowTitle(QStringLiteral("Zechwert"));
     // The form paints no background; what lies under it shows through.
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);

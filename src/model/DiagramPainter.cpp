@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/Fonts.h"
 
+#include <QGuiApplication>
 #include <climits>
 #include <cmath>
 
@@ -67,15 +68,17 @@ QString sixHourLabel(int timeStart, int k)
 
 class DiagramPainter {
 public:
-    DiagramPainter(QImage &image, PerMilleModel &model, const DiagramLook &look)
-        : m_canvas(image), m_model(model), m_look(look), m_layout(layoutOf(image.size()))
+    DiagramPainter(QImage &image, PerMilleModel &model, const DiagramLook &look,
+                   const QPalette &palette)
+        : m_canvas(image), m_model(model), m_look(look), m_palette(palette),
+          m_layout(layoutOf(image.deviceIndependentSize().toSize()))
     {
     }
 
     void paint()
     {
         m_canvas.setFont(m_look.Font);
-        m_canvas.setFontColor(platform::toQColor(m_look.FontColor));
+        m_canvas.setFontColor(color(m_look.FontColor));
         drawBackground();
         drawPerMilleAxis();
         drawTimeAxis();
@@ -92,10 +95,10 @@ private:
     void drawBackground()
     {
         const Layout &l = m_layout;
-        m_canvas.setPenColor(platform::toQColor(m_look.ScalaColor));
-        m_canvas.setBrushColor(platform::toQColor(m_look.BackColor));
+        m_canvas.setPenColor(color(m_look.ScalaColor));
+        m_canvas.setBrushColor(color(m_look.BackColor));
         m_canvas.fillRect(0, 0, l.width, l.height);
-        m_canvas.setBrushColor(platform::toQColor(m_look.ScalaBackColor));
+        m_canvas.setBrushColor(color(m_look.ScalaBackColor));
         m_canvas.fillRect(PlotLeft, PlotTop, l.lastSlotX(), l.zeroY());
     }
 
@@ -145,8 +148,8 @@ private:
         if (m_look.Frame == TFrame::None)
             return;
         const bool raised = m_look.Frame == TFrame::Raised;
-        const QColor light = platform::toQColor(platform::clBtnHighlight);
-        const QColor dark = platform::toQColor(platform::clBtnShadow);
+        const QColor light = color(platform::clBtnHighlight);
+        const QColor dark = color(platform::clBtnShadow);
         const int right = m_layout.width - 1;
         const int bottom = m_layout.height - 1;
         m_canvas.setPenColor(raised ? light : dark);
@@ -163,7 +166,7 @@ private:
     void DrawGridLines()
     {
         const Layout &l = m_layout;
-        m_canvas.setPenColor(platform::toQColor(m_look.GridColor));
+        m_canvas.setPenColor(color(m_look.GridColor));
         if (l.hourStep > 0) {
             for (int x = PlotLeft + l.hourStep; x <= l.lastSlotX(); x += l.hourStep)
                 m_canvas.line(x, l.zeroY() - 1, x, PlotTop);
@@ -180,7 +183,7 @@ private:
         const Layout &l = m_layout;
         const auto tenths = static_cast<float>(static_cast<long double>(m_model.LimitAt()) * 10);
         const int y = l.zeroY() - roundToInt(tenths) * l.tenthStep;
-        m_canvas.setPenColor(platform::toQColor(m_look.LimitLineColor));
+        m_canvas.setPenColor(color(m_look.LimitLineColor));
         m_canvas.line(PlotLeft + 1, y, l.lastSlotX(), y);
     }
 
@@ -191,22 +194,25 @@ private:
         const Layout &l = m_layout;
         m_model.ComputeCurve();
         const QStringList &texts = m_model.CurveTexts();
-        m_canvas.setPenColor(platform::toQColor(m_look.LineColor));
+        m_canvas.setPenColor(color(m_look.LineColor));
         m_canvas.moveTo(PlotLeft, l.zeroY());
         for (int i = 0; i < PerMilleModel::SlotCount; ++i) {
             const long double value = parsePerMille(texts.at(i));
             const auto y = static_cast<float>(l.zeroY() - value * 10 * l.tenthStep);
             m_canvas.lineTo(PlotLeft + i * l.slotStep, roundToInt(y));
         }
-        m_canvas.setPenColor(platform::toQColor(m_look.ScalaColor));
+        m_canvas.setPenColor(color(m_look.ScalaColor));
         m_canvas.line(PlotLeft, l.zeroY(), l.lastSlotX(), l.zeroY());
-        m_canvas.setBrushColor(platform::toQColor(m_look.BackColor));
+        m_canvas.setBrushColor(color(m_look.BackColor));
         m_canvas.fillRect(PlotLeft, 0, l.width, PlotTop);
     }
+
+    QColor color(platform::TColor stored) const { return platform::toQColor(stored, m_palette); }
 
     platform::Canvas m_canvas;
     PerMilleModel &m_model;
     const DiagramLook &m_look;
+    const QPalette &m_palette;
     const Layout m_layout;
 };
 
@@ -219,9 +225,15 @@ QFont defaultDiagramFont()
 
 void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look)
 {
+    paintDiagram(target, model, look, platform::diagramPalette(QGuiApplication::palette()));
+}
+
+void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look,
+                  const QPalette &palette)
+{
     if (target.isNull())
         return;
-    DiagramPainter(target, model, look).paint();
+    DiagramPainter(target, model, look, palette).paint();
 }
 
 QSize snapDiagramSize(QSize requested)
@@ -263,6 +275,6 @@ int roundToInt(float value)
 QImage paperDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
-    paintDiagram(picture, model, look);
+    paintDiagram(picture, model, look, platform::paperPalette());
     return picture;
 }

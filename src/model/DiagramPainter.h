@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 #include <array>
@@ -31,8 +32,13 @@ struct DiagramLook {
     QFont Font = defaultDiagramFont();
 };
 
-// Draws the whole diagram of the model into the image (its size is the
-// diagram's size); computes the curve first when the model holds data.
+// Draws the whole diagram of the model into the image (its size in
+// device-independent pixels is the diagram's size); computes the curve first
+// when the model holds data. System colours resolve from the palette.
+void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look,
+                  const QPalette &palette);
+// As above, with the palette the screen shows: diagramPalette of the
+// application's.
 void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look);
 
 // Snaps a requested size to the pixel grid of the diagram.
@@ -46,5 +52,6 @@ std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed)
 // negative values are only truncated; saturates beyond the int range.
 int roundToInt(float value);
 
-// The diagram as it goes on paper: the printed page and zechwert-calc's PDF.
+// The diagram as it goes on paper, the printed page and zechwert-calc's PDF:
+// always in the light colours, whatever the desktop's palette.
 QImage paperDiagram(PerMilleModel &model, const DiagramLook &look, QSize size);

@@ -139,14 +139,19 @@ void TZechDiag::SetDiagFont(const QFont &font)
 
 void TZechDiag::Redraw()
 {
-    m_surface = drawBitmap();
+    m_surface = drawSurface();
     if (isVisible())
         repaint();
 }
 
 void TZechDiag::PaintToCanvas(QImage &target)
 {
-    const QImage bitmap = drawBitmap();
+    PaintToCanvas(target, platform::diagramPalette(palette()));
+}
+
+void TZechDiag::PaintToCanvas(QImage &target, const QPalette &palette)
+{
+    const QImage bitmap = drawBitmap(target.isNull() ? 1 : target.devicePixelRatio(), palette);
     if (target.isNull())
         target = bitmap;
     else
@@ -165,10 +170,20 @@ int TZechDiag::RoundToInt(float value)
 
 void TZechDiag::paintEvent(QPaintEvent *event)
 {
-    if (m_surface.size() != diagramSize())
-        m_surface = drawBitmap();
+    if (m_surface.deviceIndependentSize() != QSizeF(diagramSize()) ||
+        m_surface.devicePixelRatio() != devicePixelRatioF())
+        m_surface = drawSurface();
+    const QRectF shown = event->rect();
+    const qreal ratio = m_surface.devicePixelRatio();
     QPainter painter(this);
-    painter.drawImage(event->rect().topLeft(), m_surface, event->rect());
+    painter.drawImage(shown, m_surface, QRectF(shown.topLeft() * ratio, shown.size() * ratio));
+}
+
+void TZechDiag::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Redraw();
 }
 
 // A plain resize() snaps like SetBounds.
@@ -214,11 +229,17 @@ QSize TZechDiag::diagramSize() const
     return snapDiagramSize(size());
 }
 
-QImage TZechDiag::drawBitmap()
+QImage TZechDiag::drawSurface()
+{
+    return drawBitmap(devicePixelRatioF(), platform::diagramPalette(palette()));
+}
+
+QImage TZechDiag::drawBitmap(qreal ratio, const QPalette &palette)
 {
     const QSize size = diagramSize();
-    QImage bitmap(size, QImage::Format_RGB32);
-    paintDiagram(bitmap, m_model, m_look);
+    QImage bitmap(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    bitmap.setDevicePixelRatio(ratio);
+    paintDiagram(bitmap, m_model, m_look, palette);
     m_slotRegions = slotRegions(size, m_look.Frame != TFrame::None);
     return bitmap;
 }

@@ -60,7 +60,10 @@ public:
 
     // Drawing
     void Redraw();
+    // Draws at the target's device pixel ratio (1 for a null target); system
+    // colours resolve as on screen, or from the given palette.
     void PaintToCanvas(QImage &target);
+    void PaintToCanvas(QImage &target, const QPalette &palette);
     void SetBounds(int left, int top, int width, int height);
     const QImage &Surface() const { return m_surface; }
     const QString &HoverText() const { return m_hoverText; }
@@ -75,12 +78,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
 
 private:
     QSize diagramSize() const;
     // Draws the diagram into a fresh image and rebuilds the hover regions.
-    QImage drawBitmap();
+    QImage drawBitmap(qreal ratio, const QPalette &palette);
+    // At the screen's resolution, in the colours the screen shows.
+    QImage drawSurface();
     void updateHover(QPoint position);
 
     PerMilleModel m_model;

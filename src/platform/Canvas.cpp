@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -58,6 +59,10 @@ Canvas::Canvas(QImage &image) : m_image(image), m_metrics(m_font)
 {
     if (!m_image.isNull() && !is32Bit(m_image.format()))
         m_image.convertTo(QImage::Format_RGB32);
+    m_scale = m_image.devicePixelRatio();
+    const QSize logical = m_image.deviceIndependentSize().toSize();
+    m_width = logical.width();
+    m_height = logical.height();
     setFont(QFont());
 }
 
@@ -108,15 +113,13 @@ void Canvas::drawLine(QPoint from, QPoint to)
     auto offset = static_cast<qint64>(numerator / denominator);
     auto remainder = static_cast<qint64>(numerator % denominator);
 
-    uchar *const bits = m_image.bits();
-    const qsizetype bytesPerLine = m_image.bytesPerLine();
     for (qint64 i = first; i <= last; ++i) {
         const qint64 major = walk.majorStart + walk.majorSign * i;
         const qint64 minor = walk.minorStart + walk.minorSign * offset;
         if (minor >= 0 && minor < minorSize) {
             const qint64 px = walk.xMajor ? major : minor;
             const qint64 py = walk.xMajor ? minor : major;
-            reinterpret_cast<QRgb *>(bits + py * bytesPerLine)[px] = m_penColor;
+            plot(px, py);
         }
         remainder += 2 * walk.minorDelta;
         if (remainder >= denominator) {
@@ -136,9 +139,32 @@ void Canvas::fillRect(int left, int top, int right, int bottom)
     const int y1 = std::min(bottom, height());
     if (x0 >= x1 || y0 >= y1)
         return;
-    QPainter painter(&m_image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), QColor::fromRgb(m_brushColor));
+    fillDevice(toDevice(x0), toDevice(y0), toDevice(x1), toDevice(y1), m_brushColor);
+}
+
+// The nearest device pixel edge; the last edge is the image's own.
+qint64 Canvas::toDevice(qint64 coordinate) const
+{
+    return static_cast<qint64>(std::floor(double(coordinate) * m_scale + 0.5));
+}
+
+void Canvas::fillDevice(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color)
+{
+    right = std::min<qint64>(right, m_image.width());
+    bottom = std::min<qint64>(bottom, m_image.height());
+    for (qint64 y = top; y < bottom; ++y) {
+        auto *const row = reinterpret_cast<QRgb *>(m_image.scanLine(static_cast<int>(y)));
+        std::fill(row + left, row + right, color);
+    }
+}
+
+void Canvas::plot(qint64 x, qint64 y)
+{
+    if (m_scale == 1) {
+        reinterpret_cast<QRgb *>(m_image.scanLine(static_cast<int>(y)))[x] = m_penColor;
+        return;
+    }
+    fillDevice(toDevice(x), toDevice(y), toDevice(x + 1), toDevice(y + 1), m_penColor);
 }
 
 int Canvas::textWidth(const QString &text) const

@@ -15,13 +15,18 @@ namespace platform {
 // right and bottom ones; text is placed by the top-left corner of its cell and
 // gets the brush colour as background unless the brush is clear. Nothing is
 // antialiased. Drawing on a null image does nothing.
+//
+// All coordinates are device-independent pixels. On an image with a device
+// pixel ratio above 1 every pixel a line or rectangle covers becomes the
+// block of device pixels under it, so lines stay where they are at ratio 1,
+// while text is drawn at the device's resolution.
 class Canvas {
 public:
     // Images that are not 32 bits per pixel are converted first.
     explicit Canvas(QImage &image);
 
-    int width() const { return m_image.width(); }
-    int height() const { return m_image.height(); }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
 
     void setPenColor(const QColor &color) { m_penColor = opaque(color); }
     // Makes a clear brush solid again.
@@ -48,8 +53,15 @@ public:
 private:
     static QRgb opaque(const QColor &color) { return color.rgb() | 0xFF000000u; }
     void drawLine(QPoint from, QPoint to);
+    qint64 toDevice(qint64 coordinate) const;
+    // Right and bottom not included; the rectangle lies on the image.
+    void fillDevice(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color);
+    void plot(qint64 x, qint64 y);
 
     QImage &m_image;
+    qreal m_scale = 1;
+    int m_width = 0;
+    int m_height = 0;
     QRgb m_penColor = 0xFF000000u;
     QRgb m_brushColor = 0xFFFFFFFFu;
     bool m_brushClear = false;

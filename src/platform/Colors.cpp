@@ -33,9 +33,8 @@ constexpr std::array<std::pair<int, QPalette::ColorRole>, 21> systemRoles{{
     {20, QPalette::Light},           // button highlight
 }};
 
-QColor systemQColor(int index)
+QColor systemQColor(int index, const QPalette &palette)
 {
-    const QPalette palette = QGuiApplication::palette();
     for (const auto &[systemIndex, role] : systemRoles) {
         if (systemIndex == index)
             return palette.color(QPalette::Active, role);
@@ -52,10 +51,47 @@ bool isSystemColor(TColor color)
 
 QColor toQColor(TColor color)
 {
+    return toQColor(color, QGuiApplication::palette());
+}
+
+QColor toQColor(TColor color, const QPalette &palette)
+{
     if (isSystemColor(color))
-        return systemQColor(color - INT32_MIN);
+        return systemQColor(color - INT32_MIN, palette);
     const auto value = static_cast<std::uint32_t>(color);
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+bool isDarkPalette(const QPalette &palette)
+{
+    return palette.color(QPalette::Active, QPalette::Window).lightness() <
+           palette.color(QPalette::Active, QPalette::WindowText).lightness();
+}
+
+QPalette lightPalette()
+{
+    const QColor black(0x00, 0x00, 0x00);
+    const QColor white(0xFF, 0xFF, 0xFF);
+    const QColor window(0xEF, 0xEF, 0xEF);
+    QPalette palette(black, window, white, QColor(0x9F, 0x9F, 0x9F), QColor(0xB8, 0xB8, 0xB8),
+                     black, white, white, window);
+    palette.setColor(QPalette::ButtonText, black);
+    palette.setColor(QPalette::Midlight, QColor(0xCA, 0xCA, 0xCA));
+    palette.setColor(QPalette::Shadow, QColor(0x76, 0x76, 0x76));
+    palette.setColor(QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
+    palette.setColor(QPalette::HighlightedText, white);
+    palette.setColor(QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80));
+    return palette;
+}
+
+QPalette diagramPalette(const QPalette &desktop)
+{
+    return isDarkPalette(desktop) ? lightPalette() : desktop;
+}
+
+QPalette paperPalette()
+{
+    return lightPalette();
 }
 
 TColor fromQColor(const QColor &color)

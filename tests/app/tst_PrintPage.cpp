@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "print/PagePrinter.h"
+#include "support/DarkPalette.h"
 #include "support/PdfRender.h"
 #include "support/RecordingSink.h"
 
@@ -280,6 +281,7 @@ private Q_SLOTS:
     void fileOutputFailureKeepsOldFile();
     void wideNamesEndBeforeNextColumn();
     void calcPdfMatchesPrintedPage();
+    void darkDesktopPrintsLightPage();
 
 private:
     RecordingSink m_sink;
@@ -784,6 +786,41 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
                                         a.right() - b.right(), a.bottom() - b.bottom()})
             QVERIFY2(std::abs(difference) < 0.001, qPrintable(written[i].text));
     }
+}
+
+// Paper is white: the page does not follow the desktop's colour scheme.
+void tst_PrintPage::darkDesktopPrintsLightPage()
+{
+    TZechDiag diag;
+    diag.resize(434, 170);
+    diag.SetFontColor(platform::clWindowText);
+    diag.SetScalaColor(platform::clWindowText);
+    diag.SetFrame(TFrame::Lowered);
+    diag.AddDrink(4, 0.5f, 5.0f);
+    const auto printed = [&diag](QImage &picture) {
+        PdfPrinter pdf;
+        TXPrint xprint(pdf.printer);
+        configureDiagramPrint(xprint);
+        PrintPageData data = pageData(numberedRows(3));
+        data.Diagram = diagramPicture(diag);
+        picture = data.Diagram;
+        printDiagramPage(xprint, data);
+        return renderTenthsOfMillimetre(pdf.file());
+    };
+    QImage lightPicture;
+    const QImage lightPage = printed(lightPicture);
+
+    const QPalette desktop = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::sendPostedEvents();
+    QImage darkPicture;
+    const QImage darkPage = printed(darkPicture);
+    QApplication::setPalette(desktop);
+
+    QCOMPARE(darkPicture, lightPicture);
+    if (lightPage.isNull())
+        QSKIP("Ghostscript (gs) is needed to render the page");
+    QCOMPARE(darkPage, lightPage);
 }
 
 QTEST_MAIN(tst_PrintPage)

@@ -295,7 +295,7 @@ void TestStartup::splashFormLayout()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(splash->pos(), QPoint((screen.width() - 218) / 2, (screen.height() - 324) / 2));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(splash->windowTitle(), QStringLiteral("frmSplash"));
+    QCOMPARE(splash->windowTitle(), QStringLiteral("Zechwert"));
     QVERIFY(splash->testAttribute(Qt::WA_DeleteOnClose));
 
     const QImage picture = splash->Image1->pixmap().toImage();

@@ -52,7 +52,7 @@ first=$started_pid
 main_ms=$(wait_for_window '^Zechwert$' "$t0" 10000)
 wait_for_window '^Trinkdiagramm$' "$t0" 10000 >/dev/null
 [ "$main_ms" -lt 2000 ] || fail "main window took $main_ms ms with ns"
-[ "$(count_windows '^frmSplash')" -eq 0 ] || fail "splash shown despite ns"
+[ "$(count_windows '^Zechwert \(Start\)$')" -eq 0 ] || fail "splash shown despite ns"
 echo "ok: main window after $main_ms ms"
 
 echo "== second start while the first runs"
@@ -94,8 +94,10 @@ sleep 0.3
 import -window root "$work/before.png"
 t3=$(now_ms)
 start_program "$program"
-splash_ms=$(wait_for_window '^frmSplash' "$t3" 3000)
-splash=$(xdotool search --onlyvisible --name '^frmSplash' | head -n1)
+splash_ms=$(wait_for_window '^Zechwert \(Start\)$' "$t3" 3000)
+splash=$(xdotool search --onlyvisible --name '^Zechwert$' | while read -r id; do
+    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q SPLASH && echo "$id"
+done | head -n1)
 geometry=$(xdotool getwindowgeometry "$splash" | tr -s ' ' | tr '\n' ' ')
 [[ $geometry == *"Position: 403,222 "* && $geometry == *"Geometry: 218x324"* ]] ||
     fail "splash not 218x324 in the screen's centre: $geometry"
@@ -111,14 +113,14 @@ main_ms=$(wait_for_window '^Zechwert$' "$t3" 10000)
 [ "$main_ms" -ge 2500 ] || fail "main window after $main_ms ms, before the splash time"
 [ $((main_ms - splash_ms)) -ge 2300 ] || fail "splash stood only $((main_ms - splash_ms)) ms"
 wait_for_window '^Trinkdiagramm$' "$t3" 10000 >/dev/null
-[ "$(count_windows '^frmSplash')" -eq 0 ] || fail "splash still shown with the main window"
+[ "$(count_windows '^Zechwert \(Start\)$')" -eq 0 ] || fail "splash still shown with the main window"
 stop_program "$started_pid"
 echo "ok: splash after $splash_ms ms, main window after $main_ms ms"
 
 echo "== NS is not ns"
 t4=$(now_ms)
 start_program "$program" NS
-wait_for_window '^frmSplash' "$t4" 3000 >/dev/null
+wait_for_window '^Zechwert \(Start\)$' "$t4" 3000 >/dev/null
 stop_program "$started_pid"
 echo "ok: NS shows the splash"
 

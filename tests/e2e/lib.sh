@@ -55,7 +55,22 @@ now_ms() { date +%s%3N; }
 
 # Number of visible windows whose title matches the regular expression.
 count_windows() {
-    { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | wc -l
+    { window_names | grep -E -- "$1" || true; } | wc -l
+}
+
+# The splash screen carries the program's title too; its window type tells it
+# apart. Titles "Zechwert" (the main window) and "Zechwert (Start)" (the
+# splash) are what the scripts' patterns then match.
+window_names() {
+    local id type
+    for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null || true); do
+        type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null || true)
+        if [[ $type == *_NET_WM_WINDOW_TYPE_SPLASH* ]]; then
+            echo "$(xdotool getwindowname "$id") (Start)"
+        else
+            xdotool getwindowname "$id"
+        fi
+    done
 }
 
 # Waits until a window matching the title appears; prints the milliseconds

@@ -1,5 +1,7 @@
 #include "model/ZechDiag.h"
+#include "support/DarkPalette.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -116,6 +118,10 @@ private Q_SLOTS:
     void writesRedrawOnlyWhereTheyShow();
     void roundToInt_data();
     void roundToInt();
+    void darkDesktopDrawsAsLightOne_data();
+    void darkDesktopDrawsAsLightOne();
+    void darkDesktopKeepsContrast();
+    void doubleRatioDoublesEveryLinePixel();
 };
 
 void tst_ZechDiag::axesAndTicks_data()
@@ -708,6 +714,118 @@ void tst_ZechDiag::roundToInt()
     QFETCH(float, value);
     QFETCH(int, rounded);
     QCOMPARE(TZechDiag::RoundToInt(value), rounded);
+}
+
+namespace {
+
+// The diagram in the stored settings' colours: axes and labels in the
+// desktop's window text on white.
+void useStoredDefaultColours(TZechDiag &diag)
+{
+    diag.SetFontColor(platform::clWindowText);
+    diag.SetScalaColor(platform::clWindowText);
+    diag.SetBackColor(platform::clWhite);
+    diag.SetScalaBackColor(platform::clWhite);
+}
+
+class DesktopPalette {
+public:
+    // The widgets hear of the change through posted events.
+    explicit DesktopPalette(const QPalette &palette) { apply(palette); }
+    ~DesktopPalette() { apply(m_saved); }
+    DesktopPalette(const DesktopPalette &) = delete;
+    DesktopPalette &operator=(const DesktopPalette &) = delete;
+
+private:
+    static void apply(const QPalette &palette)
+    {
+        QApplication::setPalette(palette);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QPalette m_saved = QApplication::palette();
+};
+
+// The strongest contrast any pixel of the area has against the colour.
+double strongestContrast(const QImage &image, const QRect &area, QColor against)
+{
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), against));
+    }
+    return best;
+}
+
+} // namespace
+
+void tst_ZechDiag::darkDesktopDrawsAsLightOne_data()
+{
+    QTest::addColumn<Step>("colour");
+    QTest::newRow("stored defaults") << Step(useStoredDefaultColours);
+    QTest::newRow("chosen colours") << Step([](TZechDiag &diag) {
+        diag.SetScalaColor(Magenta);
+        diag.SetBackColor(0x202020);
+        diag.SetFrame(TFrame::Raised);
+    });
+}
+
+// Chosen colours stay as chosen; system colours take the light palette's.
+void tst_ZechDiag::darkDesktopDrawsAsLightOne()
+{
+    QFETCH(Step, colour);
+    auto diag = makeDiagram();
+    colour(*diag);
+    addWorkedExampleDrink(*diag);
+    const QImage light = diag->Surface();
+
+    const DesktopPalette dark(darkPalette());
+    QCOMPARE(diag->Surface(), light);
+    QImage copied;
+    diag->PaintToCanvas(copied);
+    QCOMPARE(copied, light);
+}
+
+void tst_ZechDiag::darkDesktopKeepsContrast()
+{
+    const DesktopPalette dark(darkPalette());
+    auto diag = makeDiagram();
+    useStoredDefaultColours(*diag);
+    diag->Redraw();
+    const QImage &image = diag->Surface();
+
+    const QColor scalaBack = image.pixelColor(101, 51);
+    const QColor back = image.pixelColor(25, 12);
+    QVERIFY(contrastRatio(image.pixelColor(30, 51), scalaBack) >= 3);       // the per-mille axis
+    QVERIFY(contrastRatio(image.pixelColor(101, ZeroY), back) >= 3);        // the time axis
+    QVERIFY(contrastRatio(image.pixelColor(25, 10), back) >= 3);            // the 3 per mille tick
+    QVERIFY(strongestContrast(image, QRect(15, 145, 30, 15), back) >= 4.5); // "12:00"
+    QVERIFY(strongestContrast(image, QRect(1, 5, 20, 12), back) >= 4.5);    // "3‰"
+}
+
+// Every pixel a line or rectangle covers at ratio 1 becomes the 2 x 2 block
+// under it; only the labels are drawn anew.
+void tst_ZechDiag::doubleRatioDoublesEveryLinePixel()
+{
+    auto diag = makeDiagram();
+    diag->SetLimitLine(true);
+    addWorkedExampleDrink(*diag);
+    const QImage single = diag->Surface();
+    QImage doubled(single.size() * 2, QImage::Format_RGB32);
+    doubled.setDevicePixelRatio(2);
+
+    paintDiagram(doubled, diag->Model(), diag->Look());
+
+    QCOMPARE(doubled.size(), QSize(868, 340));
+    // Left of x 21 lie the per-mille labels, below the ticks the time labels.
+    for (int y = 0; y < ZeroY + 15; ++y) {
+        for (int x = 21; x < single.width(); ++x) {
+            const QRgb expected = single.pixel(x, y);
+            for (const QPoint device : {QPoint(2 * x, 2 * y), QPoint(2 * x + 1, 2 * y + 1)})
+                COMPARE_PIXEL(doubled, device.x(), device.y(), expected);
+        }
+    }
+    QVERIFY(countPixels(doubled, rgb(FontGreen)) > countPixels(single, rgb(FontGreen)) * 2);
 }
 
 QTEST_MAIN(tst_ZechDiag)
