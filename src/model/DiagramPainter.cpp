@@ -173,8 +173,7 @@ private:
     void DrawLimitLine()
     {
         const Layout &l = m_layout;
-        const auto tenths = static_cast<float>(static_cast<long double>(m_model.LimitAt()) * 10);
-        const int y = l.zeroY() - roundToInt(tenths) * l.tenthStep;
+        const int y = l.zeroY() - limitLineTenths(m_model.LimitAt()) * l.tenthStep;
         m_canvas.setPenColor(platform::toQColor(m_look.LimitLineColor));
         m_canvas.line(PlotLeft + 1, y, l.lastSlotX(), y);
     }
@@ -253,4 +252,9 @@ int roundToInt(float value)
         return INT_MIN;
     const float whole = std::trunc(value);
     return static_cast<int>(whole) + (value - whole >= 0.5f ? 1 : 0);
+}
+
+int limitLineTenths(float limitAt)
+{
+    return roundToInt(static_cast<float>(static_cast<long double>(limitAt) * 10));
 }
