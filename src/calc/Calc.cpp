@@ -113,9 +113,13 @@ QString usageText()
         "\n"
         "Ausgabe: je Zeitschlitz eine Zeile mit Uhrzeit, zwei Leerzeichen und\n"
         "Promillewert. Mit --json: \"slots\" (slot, time, perMille), \"peak\" (der\n"
-        "erste Zeitschlitz mit dem höchsten Wert), \"belowLimit\" (der erste danach\n"
-        "unter dem Grenzwert) und \"zero\" (der erste danach mit 0,00); ohne\n"
-        "Alkohol im Blut sind alle drei null.\n"
+        "erste Zeitschlitz mit dem höchsten Wert, null ohne Alkohol im Blut),\n"
+        "\"belowLimit\" (der Zeitschlitz, ab dem alle folgenden unter dem Grenzwert\n"
+        "liegen, verglichen mit dem Zehntel, auf dem die Grenzlinie liegt; 0, wenn\n"
+        "der Wert den Grenzwert nie erreicht) und \"zero\" (der Zeitschlitz, ab dem\n"
+        "alle folgenden 0,00 sind; 0 ohne Alkohol im Blut). Beide sind null, wenn\n"
+        "das nicht innerhalb von 48 Stunden geschieht, wie in der Auskunft des\n"
+        "Hauptfensters.\n"
         "\n"
         "Exit-Status: 0 erfolgreich, 1 sonstiger Fehler, 2 ungültiges Argument.\n");
 }

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 namespace calc {
 
@@ -15,15 +14,10 @@ namespace calc {
 // Throws ArgumentError for a time label that the start hour does not have.
 PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings);
 
-// The first slot with the highest value; none while every slot is "0,00".
-std::optional<int> peakSlot(const QStringList &perMilleTexts);
-// The first slot after `after` whose value lies below the limit.
-std::optional<int> firstSlotBelow(const QStringList &perMilleTexts, int after, float limit);
-// The first slot after `after` that holds "0,00".
-std::optional<int> firstZeroSlot(const QStringList &perMilleTexts, int after);
-
 // One line per slot: time label, two blanks, per-mille text.
 QString textReport(const PerMilleModel &model);
+// The slots, the peak and the "from here on" slots of the main window's
+// answer: belowLimit and zero.
 nlohmann::ordered_json jsonReport(const PerMilleModel &model);
 
 } // namespace calc
