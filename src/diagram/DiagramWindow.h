@@ -44,6 +44,10 @@ public:
     QString ZechwertText() const;
     void SetColorChooser(ColorChooser chooser);
 
+Q_SIGNALS:
+    // Raised after every limit command, whether the limit moved or not.
+    void limitChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -78,6 +82,12 @@ private:
     void sbLiniePlusClick();
     void sbLinieMinusClick();
     void stepLimit(long double delta);
+    void buildLimitPresets(QMenu *menu);
+    void limitPresetClick(const QAction *item);
+    void disableLimitUpAtCeiling();
+    void disableLimitDownAtFloor();
+    void limitMoved();
+    void showLimitPreset();
     void updateLimitCommands();
     void sbFarbenClick();
     void FarbAuswahl(const QAction *item);
@@ -120,6 +130,7 @@ private:
     QAction *min30 = nullptr;
     QAction *mKopieren = nullptr;
     QMenu *fPopup = nullptr;
+    QList<QAction *> m_limitPresets;
 
     CommandPair m_zoomIn;
     CommandPair m_zoomOut;
