@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AnswerLabel.h"
 #include "app/PrintPage.h"
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
@@ -89,6 +90,7 @@ TfrmMain::~TfrmMain() = default;
 void TfrmMain::SetDiagWindow(TfrmDiag *diag)
 {
     m_diag = diag;
+    connect(diag, &TfrmDiag::limitChanged, this, &TfrmMain::UpDateAuskunft);
 }
 
 TfrmDiag &TfrmMain::diagWindow() const
@@ -211,6 +213,7 @@ void TfrmMain::createPanel2()
     sbCalc->setGeometry(412, buttonTop, 72, 58);
     sbCalc->setIconSize(QSize(32, 32));
     sbCalc->setFont(platform::arialFont());
+    lbAuskunft = createAnswerLabel(Panel2);
 
     createInputRow();
 }
@@ -356,6 +359,12 @@ void TfrmMain::UpDateGZechwert()
     const QStringList &texts = diagWindow().Diag()->PerMilleTexts();
     for (int j = 0; j < slotCount; ++j)
         gZechwert->SetCell(1, j + 1, threeBlanks + texts.value(j));
+    UpDateAuskunft();
+}
+
+void TfrmMain::UpDateAuskunft()
+{
+    showAnswer(*lbAuskunft, diagWindow().Diag()->Model());
 }
 
 void TfrmMain::RefreshDrinkTimes()

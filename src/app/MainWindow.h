@@ -14,6 +14,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
@@ -140,12 +141,14 @@ private:
     void clearDrinkRows();
     void collectGeometry();
     void applySizeLimits();
+    void UpDateAuskunft();
     TfrmDiag &diagWindow() const;
 
     AppSettings &m_settings;
     DrinkTable &m_drinks;
     platform::RegistryStore &m_store;
     TfrmDiag *m_diag = nullptr;
+    QLabel *lbAuskunft = nullptr;
     IntakeList m_intakeList;
     QPrinter PrintDialog{QPrinter::HighResolution};
     TXPrint XPrint{PrintDialog};

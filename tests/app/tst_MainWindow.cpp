@@ -1,7 +1,9 @@
-#include "app/StringGrid.h"
 #include "app/MainWindow.h"
+#include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryStore.h"
 #include "platform/WindowFrame.h"
@@ -19,6 +21,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -143,6 +146,8 @@ private Q_SLOTS:
     void leavingTheGridParksItsSelection();
     void commandsRunFromButtonAndMenu_data();
     void commandsRunFromButtonAndMenu();
+    void answerFollowsEveryChange();
+    void answerFitsTheFreeSpace();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -696,6 +701,82 @@ void TestMainWindow::commandsRunFromButtonAndMenu()
         QCOMPARE(program.tableTexts(), curve);
     }
     QVERIFY(m_sink.messages.empty());
+}
+
+void TestMainWindow::answerFollowsEveryChange()
+{
+    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    Program program;
+    program.show();
+    const auto *answer = program.main.findChild<QLabel *>(QStringLiteral("lbAuskunft"));
+    QVERIFY(answer != nullptr);
+    QCOMPARE(answer->accessibleName(), QStringLiteral("Auskunft"));
+    QCOMPARE(answer->text(), QString());
+    const auto lines = [answer] { return answer->text().split(u'\n'); };
+
+    // Half a litre of beer at 12:00: 0,13 0,25 0,20 0,15 0,10 0,05 from 12:30.
+    program.addDrink(0, 9, 0);
+    QCOMPARE(lines(), (QStringList{"Höchstwert: 0,25 ‰ um 13:00", "Unter 0,8 ‰: durchgehend",
+                                   "0,00 ‰ ab: 15:30"}));
+
+    for (int step = 0; step < 6; ++step)
+        QTest::mouseClick(program.diag.findChild<QToolButton *>("sbLinieMinus"), Qt::LeftButton);
+    QCOMPARE(lines().at(1), QStringLiteral("Unter 0,2 ‰ ab: 14:00"));
+    program.diag.findChild<QAction *>(QStringLiteral("mGrenzwert03"))->trigger();
+    QCOMPARE(lines().at(1), QStringLiteral("Unter 0,3 ‰: durchgehend"));
+
+    program.addDrink(0, 9, 2);
+    QCOMPARE(lines().at(0), QStringLiteral("Höchstwert: 0,50 ‰ um 14:00"));
+    QCOMPARE(lines().at(1), QStringLiteral("Unter 0,3 ‰ ab: 16:30"));
+
+    const auto changes = [&](const char *what, const std::function<void()> &change) {
+        const QString before = answer->text();
+        change();
+        if (answer->text() == before)
+            qWarning("the answer stays after a change of %s", what);
+        return answer->text() != before;
+    };
+    QVERIFY(changes("weight", [&] { program.main.UpDKg->stepBy(-20); }));
+    QVERIFY(changes("sex", [&] {
+        program.main.cbPerson->setCurrentIndex(1);
+        Q_EMIT program.main.cbPerson->activated(1);
+    }));
+    QVERIFY(changes("start hour", [&] {
+        auto *arrows = program.diag.findChild<widgets::UpDownArrows *>("UpDownTime");
+        QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+    }));
+    QVERIFY(lines().at(0).endsWith(QStringLiteral(" um 15:00")));
+    QVERIFY(changes("peak delay", [&] {
+        QTest::mouseClick(program.diag.findChild<QToolButton *>("sbMaxAtMinutes"), Qt::LeftButton);
+    }));
+    QVERIFY(changes("clear", [&] { QTest::mouseClick(program.main.sbClear, Qt::LeftButton); }));
+    QCOMPARE(answer->text(), QString());
+    platform::setUserLocale(QLocale::system());
+}
+
+// Three lines in the form font, the widest one included, beside the
+// buttons of the top row and over none of its controls.
+void TestMainWindow::answerFitsTheFreeSpace()
+{
+    Program program;
+    program.show();
+    const auto *answer = program.main.findChild<QLabel *>(QStringLiteral("lbAuskunft"));
+    QVERIFY(answer != nullptr);
+    QCOMPARE(answer->parentWidget(), program.main.Panel2);
+    QCOMPARE(answer->font().pixelSize(), platform::formFont().pixelSize());
+    const QFontMetrics metrics(answer->font());
+    const QString widest = QStringLiteral("Unter 0,8 ‰ ab: nicht innerhalb von 48 Stunden");
+    QVERIFY2(metrics.boundingRect(widest).right() < answer->width(),
+             qPrintable(QString::number(metrics.boundingRect(widest).right())));
+    QVERIFY(3 * metrics.lineSpacing() <= answer->height());
+    for (const QWidget *control :
+         program.main.Panel2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != answer)
+            QVERIFY2(!control->geometry().intersects(answer->geometry()),
+                     qPrintable(control->toolTip()));
+    }
+    QVERIFY(program.main.sbInfo->geometry().right() < answer->x());
+    QVERIFY(answer->geometry().right() < program.main.sbCalc->x());
 }
 
 int main(int argc, char **argv)
