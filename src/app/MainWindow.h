@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Litres.h"
 #include "diagram/MainWindowLink.h"
 #include "print/PagePrinter.h"
 #include "settings/Settings.h"
@@ -39,11 +40,8 @@ using IntakeList = std::vector<IntakeEntry>;
 
 constexpr int TimeTextMaxLength = 7;
 constexpr int DrinkTextMaxLength = 255;
-constexpr int LitresTextMaxLength = 6;
-
-// The litres behind the items of the litres chooser, by item index.
-inline constexpr std::array<float, 10> LitresTable{0.02f, 0.04f, 0.1f,  0.15f, 0.2f,
-                                                   0.25f, 0.3f,  0.33f, 0.4f,  0.5f};
+// Two blanks and the longest amount the litres chooser takes.
+constexpr int LitresTextMaxLength = 7;
 
 // The main window: person, drinks, the commands, the per-mille table and the
 // list of drinks entered. The per-mille model lives in the diagram window's

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +149,10 @@ private Q_SLOTS:
     void commandsRunFromButtonAndMenu();
     void answerFollowsEveryChange();
     void answerFitsTheFreeSpace();
+    void typedLitres_data();
+    void typedLitres();
+    void badLitresAddNothing_data();
+    void badLitresAddNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -201,7 +206,9 @@ void TestMainWindow::startState()
 
     QCOMPARE(main.cbGetraenk->count(), 2);
     QCOMPARE(main.cbGetraenk->currentText(), QStringLiteral("Bier"));
-    QCOMPARE(main.cbLiter->count(), 10);
+    QCOMPARE(main.cbLiter->count(), 13);
+    QCOMPARE(main.cbLiter->itemText(9), QStringLiteral("0,5"));
+    QCOMPARE(main.cbLiter->itemText(12), QStringLiteral("1,0"));
     QCOMPARE(main.cbLiter->currentText(), QStringLiteral("0,02"));
     QCOMPARE(main.cbZeit->count(), 97);
     QCOMPARE(main.cbZeit->currentIndex(), 0);
@@ -777,6 +784,80 @@ void TestMainWindow::answerFitsTheFreeSpace()
     }
     QVERIFY(program.main.sbInfo->geometry().right() < answer->x());
     QVERIFY(answer->geometry().right() < program.main.sbCalc->x());
+}
+
+void TestMainWindow::typedLitres_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<float>("litres");
+
+    QTest::newRow("a pint with a point") << "0.568"
+                                         << "  0.568" << 0.568f;
+    QTest::newRow("whole litres") << "1"
+                                  << "  1" << 1.0f;
+    QTest::newRow("no whole digit") << ",5"
+                                    << "  ,5" << 0.5f;
+    QTest::newRow("an item's text") << "0,75"
+                                    << "  0,75" << 0.75f;
+}
+
+// The typed text goes into the list as it was typed, the amount into the
+// model; the column shows the longest text whole.
+void TestMainWindow::typedLitres()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(float, litres);
+    Program program;
+    program.show();
+    QComboBox *chooser = program.main.cbLiter;
+    chooser->setCurrentIndex(9);
+    chooser->lineEdit()->clear();
+    QTest::keyClicks(chooser->lineEdit(), typed);
+    QCOMPARE(chooser->currentText(), typed);
+    QTest::mouseClick(program.main.sbCalc, Qt::LeftButton);
+
+    QVERIFY(m_sink.messages.empty());
+    QCOMPARE(program.main.Entries().size(), 1u);
+    QCOMPARE(program.main.Entries().front().LitresText, shown);
+    QCOMPARE(program.main.gGetraenk->Cell(2, 1), shown);
+    QCOMPARE(program.model().Model().SlotGrams(0), static_cast<float>(litres * 10 * 5.0f * 0.789f));
+
+    const StringGrid *grid = program.main.gGetraenk;
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const QFontMetrics metrics(grid->font());
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("  0,568")) + margin <=
+            grid->visualRect(grid->model()->index(0, 2)).width());
+}
+
+void TestMainWindow::badLitresAddNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("more than 5 litres") << "5,001";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("nothing") << "";
+}
+
+void TestMainWindow::badLitresAddNothing()
+{
+    QFETCH(QString, typed);
+    Program program;
+    program.show();
+    program.addDrink(0, 9, 0);
+    const QStringList curve = program.tableTexts();
+    QComboBox *chooser = program.main.cbLiter;
+    chooser->lineEdit()->clear();
+    QTest::keyClicks(chooser->lineEdit(), typed);
+    program.main.mAusfuehren->trigger();
+
+    QCOMPARE(m_sink.messages.size(), 1u);
+    QCOMPARE(m_sink.messages.front().text, QStringLiteral("Ungültige Literangabe !"));
+    QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Fehler"));
+    QCOMPARE(program.main.Entries().size(), 1u);
+    QCOMPARE(program.main.gGetraenk->RowCount(), 2);
+    QCOMPARE(program.tableTexts(), curve);
+    QCOMPARE(program.model().Model().SlotGrams(0), 0.5f * 10 * 5.0f * 0.789f);
 }
 
 int main(int argc, char **argv)
