@@ -8,4 +8,5 @@ void linkWindows(TfrmMain &main, TfrmDiag &diag)
     main.SetDiagWindow(&diag);
     QObject::connect(&diag, &TfrmDiag::startHourChanged, &main, &TfrmMain::followStartHour);
     QObject::connect(&diag, &TfrmDiag::curveChanged, &main, &TfrmMain::UpDateGZechwert);
+    QObject::connect(&diag, &TfrmDiag::limitChanged, &main, &TfrmMain::UpDateAuskunft);
 }

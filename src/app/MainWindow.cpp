@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AnswerLabel.h"
 #include "app/PrintPage.h"
 #include "platform/ProgramInfo.h"
 #include "app/StringGrid.h"
@@ -245,6 +246,7 @@ void TfrmMain::createPanel2()
     sbCalc->setGeometry(412, buttonTop, 72, 58);
     sbCalc->setIconSize(QSize(32, 32));
     sbCalc->setFont(platform::arialFont());
+    lbAuskunft = createAnswerLabel(Panel2);
 
     createInputRow();
 }
@@ -265,10 +267,13 @@ void TfrmMain::createInputRow()
 
     cbGetraenk = dropDownList(Panel2, QStringLiteral("Getränk"), {128, inputTop, 138, inputHeight});
     cbLiter = dropDownList(Panel2, QStringLiteral("Liter"), {270, inputTop, 58, inputHeight});
-    cbLiter->addItems({QStringLiteral("0,02"), QStringLiteral("0,04"), QStringLiteral("0,1"),
-                       QStringLiteral("0,15"), QStringLiteral("0,2"), QStringLiteral("0,25"),
-                       QStringLiteral("0,3"), QStringLiteral("0,33"), QStringLiteral("0,4"),
-                       QStringLiteral("0,5")});
+    cbLiter->addItems(litresItemTexts());
+    // Any amount may be typed; completion would turn a typed "1" into "1,0"
+    // and "0,7" into "0,75".
+    cbLiter->setEditable(true);
+    cbLiter->setInsertPolicy(QComboBox::NoInsert);
+    cbLiter->setCompleter(nullptr);
+    cbLiter->lineEdit()->setMaxLength(TypedLitresMaxLength);
     cbZeit = dropDownList(Panel2, QStringLiteral("Uhrzeit Trinkbeginn"),
                           {332, inputTop, 66, inputHeight});
 }
@@ -391,6 +396,12 @@ void TfrmMain::UpDateGZechwert()
     const QStringList &texts = diagWindow().Diag()->PerMilleTexts();
     for (int j = 0; j < slotCount; ++j)
         gZechwert->SetCell(1, j + 1, threeBlanks + texts.value(j));
+    UpDateAuskunft();
+}
+
+void TfrmMain::UpDateAuskunft()
+{
+    showAnswer(*lbAuskunft, diagWindow().Diag()->Model());
 }
 
 void TfrmMain::RefreshDrinkTimes()
@@ -438,7 +449,7 @@ void TfrmMain::UpDateListe()
     entry.TimeText = (twoBlanks + cbZeit->currentText()).left(TimeTextMaxLength);
     entry.DrinkText =
         platform::leftWhole(twoBlanks + cbGetraenk->currentText(), DrinkTextMaxLength);
-    entry.LitresText = (twoBlanks + cbLiter->currentText()).left(LitresTextMaxLength);
+    entry.LitresText = (twoBlanks + cbLiter->currentText().trimmed()).left(LitresTextMaxLength);
     m_intakeList.push_back(entry);
     std::stable_sort(m_intakeList.begin(), m_intakeList.end(),
                      [](const IntakeEntry &a, const IntakeEntry &b) { return a.Slot < b.Slot; });
@@ -453,10 +464,15 @@ void TfrmMain::sbCalcClick()
         throw platform::UserError(
             QStringLiteral("Es ist kein Getränk definiert. Bitte zuerst unter "
                            "Getränkedefinitionen ein Getränk anlegen."));
-    const float litres = LitresTable.at(static_cast<std::size_t>(cbLiter->currentIndex()));
+    const std::optional<float> litres = litresOf(cbLiter->currentText());
+    if (!litres) {
+        platform::showMessage(QStringLiteral("Ungültige Literangabe !"), QStringLiteral("Fehler"),
+                              platform::MessageIcon::Error);
+        return;
+    }
     const float strength = m_drinks[static_cast<std::size_t>(drink)].Strength;
     TZechDiag &diag = *diagWindow().Diag();
-    diag.AddDrink(static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF), litres, strength);
+    diag.AddDrink(static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF), *litres, strength);
     diag.Recalculate();
     UpDateGZechwert();
     UpDateListe();

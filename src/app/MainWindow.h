@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Litres.h"
 #include "print/PagePrinter.h"
 #include "settings/Settings.h"
 
@@ -13,6 +14,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
@@ -29,7 +31,7 @@ struct IntakeEntry {
     std::uint8_t Slot = 0;
     QString TimeText;   // at most 7 characters
     QString DrinkText;  // at most 255 characters
-    QString LitresText; // at most 6 characters
+    QString LitresText; // at most 7 characters
 };
 
 // Sorted by Slot after every change.
@@ -37,11 +39,8 @@ using IntakeList = std::vector<IntakeEntry>;
 
 constexpr int TimeTextMaxLength = 7;
 constexpr int DrinkTextMaxLength = 255;
-constexpr int LitresTextMaxLength = 6;
-
-// The litres behind the items of the litres chooser, by item index.
-inline constexpr std::array<float, 10> LitresTable{0.02f, 0.04f, 0.1f,  0.15f, 0.2f,
-                                                   0.25f, 0.3f,  0.33f, 0.4f,  0.5f};
+// Two blanks and the longest amount the litres chooser takes.
+constexpr int LitresTextMaxLength = 7;
 
 // The main window: person, drinks, the commands, the per-mille table and the
 // list of drinks entered. The per-mille model lives in the diagram window's
@@ -68,6 +67,8 @@ public:
     void followStartHour(const QStringList &timeLabels);
     void UpDateGZechwert();
     void UpDateAuswahl();
+    // Shows the answer of the current curve and limit.
+    void UpDateAuskunft();
     // Saves the settings; false, with the error shown, when that failed.
     // Public for the session manager, which asks before a logout.
     bool FormCloseQuery();
@@ -123,6 +124,7 @@ private:
     DrinkTable &m_drinks;
     platform::RegistryStore &m_store;
     TfrmDiag *m_diag = nullptr;
+    QLabel *lbAuskunft = nullptr;
     IntakeList m_intakeList;
     QPrinter PrintDialog{QPrinter::HighResolution};
     TXPrint XPrint{PrintDialog};

@@ -1,5 +1,6 @@
 #include "calc/CalcReport.h"
 
+#include "model/PerMilleAnswer.h"
 #include "settings/StoredText.h"
 
 #include <QStringList>
@@ -8,7 +9,6 @@
 namespace calc {
 namespace {
 
-const QString ZeroText = QStringLiteral("0,00");
 constexpr int MinutesPerSlot = 30;
 
 // Read from the text's own digits, so that the JSON number prints as the text
@@ -60,40 +60,6 @@ PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings
     return model;
 }
 
-std::optional<int> peakSlot(const QStringList &perMilleTexts)
-{
-    std::optional<int> peak;
-    long double highest = 0.0L;
-    for (int slot = 0; slot < perMilleTexts.size(); ++slot) {
-        const long double value = parsePerMille(perMilleTexts[slot]);
-        if (value > highest) {
-            highest = value;
-            peak = slot;
-        }
-    }
-    return peak;
-}
-
-std::optional<int> firstSlotBelow(const QStringList &perMilleTexts, int after, float limit)
-{
-    for (int slot = after + 1; slot < perMilleTexts.size(); ++slot) {
-        // In single precision, as the limit is held: 0,80 is not below 0.8f,
-        // whose exact value lies a little above 0.8.
-        if (static_cast<float>(parsePerMille(perMilleTexts[slot])) < limit)
-            return slot;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> firstZeroSlot(const QStringList &perMilleTexts, int after)
-{
-    for (int slot = after + 1; slot < perMilleTexts.size(); ++slot) {
-        if (perMilleTexts[slot] == ZeroText)
-            return slot;
-    }
-    return std::nullopt;
-}
-
 QString textReport(const PerMilleModel &model)
 {
     const QStringList texts = model.PerMilleTexts();
@@ -119,14 +85,11 @@ nlohmann::ordered_json jsonReport(const PerMilleModel &model)
     nlohmann::ordered_json slots = nlohmann::ordered_json::array();
     for (int slot = 0; slot < texts.size(); ++slot)
         slots.push_back(slotJson(model, slot));
-    const std::optional<int> peak = peakSlot(texts);
-    const std::optional<int> below =
-        peak ? firstSlotBelow(texts, *peak, model.LimitAt()) : std::nullopt;
-    const std::optional<int> zero = peak ? firstZeroSlot(texts, *peak) : std::nullopt;
+    const CurveAnswer answer = answerCurve(texts, model.LimitAt());
     return {{"slots", slots},
-            {"peak", slotJson(model, peak)},
-            {"belowLimit", slotJson(model, below)},
-            {"zero", slotJson(model, zero)}};
+            {"peak", slotJson(model, answer.peakSlot)},
+            {"belowLimit", slotJson(model, answer.belowLimitSlot)},
+            {"zero", slotJson(model, answer.zeroSlot)}};
 }
 
 } // namespace calc

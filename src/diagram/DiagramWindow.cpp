@@ -34,6 +34,8 @@ constexpr int SmallestWindowWidth = 442;
 constexpr long double LimitStep = 0.1L;
 constexpr long double LimitUpCeiling = 2.85L;
 constexpr long double LimitDownFloor = 0.15L;
+// The usual legal limits, in tenths of a per mille.
+constexpr std::array<int, 5> LimitPresetTenths{3, 5, 8, 11, 16};
 
 constexpr int ToolbarHeight = 32;
 constexpr int BottomStripHeight = 20;
@@ -254,6 +256,7 @@ void TfrmDiag::buildMenus()
     QMenu *diagram = bar->addMenu(QStringLiteral("&Diagramm"));
     diagram->setObjectName(QStringLiteral("Diagramm1"));
     diagram->addActions({mGitter, mLinie, mHoch, mRunter});
+    buildLimitPresets(diagram);
     QMenu *colors = diagram->addMenu(QStringLiteral("&Farben"));
     colors->setObjectName(QStringLiteral("Farben1"));
     buildColorItems(colors, "mf");
@@ -356,10 +359,9 @@ void TfrmDiag::applyDiagramSettings()
 
 void TfrmDiag::setFirstCommandStates()
 {
-    if (static_cast<long double>(m_diag->LimitAt()) < LimitDownFloor)
-        mRunter->setEnabled(false);
-    if (static_cast<long double>(m_diag->LimitAt()) > LimitUpCeiling)
-        mHoch->setEnabled(false);
+    disableLimitDownAtFloor();
+    disableLimitUpAtCeiling();
+    showLimitPreset();
 
     fitToScreen();
     if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
@@ -462,23 +464,75 @@ void TfrmDiag::sbLiniePlusClick()
 {
     mRunter->setEnabled(true);
     stepLimit(LimitStep);
-    if (static_cast<long double>(m_diag->LimitAt()) > LimitUpCeiling)
-        mHoch->setEnabled(false);
-    m_settings.DiagLineAt = formatStoredDecimal(m_diag->LimitAt());
+    disableLimitUpAtCeiling();
+    limitMoved();
 }
 
 void TfrmDiag::sbLinieMinusClick()
 {
     mHoch->setEnabled(true);
     stepLimit(-LimitStep);
-    if (static_cast<long double>(m_diag->LimitAt()) < LimitDownFloor)
-        mRunter->setEnabled(false);
-    m_settings.DiagLineAt = formatStoredDecimal(m_diag->LimitAt());
+    disableLimitDownAtFloor();
+    limitMoved();
 }
 
 void TfrmDiag::stepLimit(long double delta)
 {
     m_diag->SetLimitAt(static_cast<float>(static_cast<long double>(m_diag->LimitAt()) + delta));
+}
+
+void TfrmDiag::buildLimitPresets(QMenu *menu)
+{
+    QMenu *presets = menu->addMenu(QStringLiteral("Grenzwert"));
+    presets->setObjectName(QStringLiteral("Grenzwert1"));
+    for (const int tenths : LimitPresetTenths) {
+        const QString caption = QStringLiteral("%1,%2 \u2030").arg(tenths / 10).arg(tenths % 10);
+        QAction *item = presets->addAction(caption);
+        item->setObjectName(QStringLiteral("mGrenzwert%1").arg(tenths, 2, 10, QLatin1Char('0')));
+        item->setCheckable(true);
+        item->setData(static_cast<float>(tenths) / 10.0f);
+        connect(item, &QAction::triggered, this, [this, item] { limitPresetClick(item); });
+        m_limitPresets.append(item);
+    }
+}
+
+// A preset may lie on either side of the present limit: both directions
+// open up, and each closes again at its bound, as after a step.
+void TfrmDiag::limitPresetClick(const QAction *item)
+{
+    mHoch->setEnabled(true);
+    mRunter->setEnabled(true);
+    m_diag->SetLimitAt(item->data().toFloat());
+    disableLimitUpAtCeiling();
+    disableLimitDownAtFloor();
+    limitMoved();
+}
+
+void TfrmDiag::disableLimitUpAtCeiling()
+{
+    if (static_cast<long double>(m_diag->LimitAt()) > LimitUpCeiling)
+        mHoch->setEnabled(false);
+}
+
+void TfrmDiag::disableLimitDownAtFloor()
+{
+    if (static_cast<long double>(m_diag->LimitAt()) < LimitDownFloor)
+        mRunter->setEnabled(false);
+}
+
+void TfrmDiag::limitMoved()
+{
+    m_settings.DiagLineAt = formatStoredDecimal(m_diag->LimitAt());
+    showLimitPreset();
+    Q_EMIT limitChanged();
+}
+
+// Compared as the line is drawn, so a limit stepped to 1,1 checks "1,1 ‰".
+void TfrmDiag::showLimitPreset()
+{
+    const int tenths = limitLineTenths(m_diag->LimitAt());
+    for (QAction *item : std::as_const(m_limitPresets))
+        item->setChecked(limitLineTenths(item->data().toFloat()) == tenths);
 }
 
 void TfrmDiag::sbFarbenClick()

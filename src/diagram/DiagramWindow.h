@@ -46,6 +46,8 @@ Q_SIGNALS:
     void startHourChanged(const QStringList &timeLabels);
     // The curve was computed again with another time to the maximum.
     void curveChanged();
+    // Raised after every limit command, whether the limit moved or not.
+    void limitChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,7 +79,12 @@ private:
     void sbLiniePlusClick();
     void sbLinieMinusClick();
     void stepLimit(long double delta);
-    void updateLimitCommands();
+    void buildLimitPresets(QMenu *menu);
+    void limitPresetClick(const QAction *item);
+    void disableLimitUpAtCeiling();
+    void disableLimitDownAtFloor();
+    void limitMoved();
+    void showLimitPreset();
     void sbFarbenClick();
     void FarbAuswahl(const QAction *item);
     void UpDownTimeClick();
@@ -118,4 +125,5 @@ private:
     QAction *min30 = nullptr;
     QAction *mKopieren = nullptr;
     QMenu *fPopup = nullptr;
+    QList<QAction *> m_limitPresets;
 };

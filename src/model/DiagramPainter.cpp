@@ -4,8 +4,6 @@
 #include "platform/Fonts.h"
 
 #include <QGuiApplication>
-#include <climits>
-#include <cmath>
 
 namespace {
 
@@ -181,8 +179,7 @@ private:
     void DrawLimitLine()
     {
         const Layout &l = m_layout;
-        const auto tenths = static_cast<float>(static_cast<long double>(m_model.LimitAt()) * 10);
-        const int y = l.zeroY() - roundToInt(tenths) * l.tenthStep;
+        const int y = l.zeroY() - limitLineTenths(m_model.LimitAt()) * l.tenthStep;
         m_canvas.setPenColor(color(m_look.LimitLineColor));
         m_canvas.line(PlotLeft + 1, y, l.lastSlotX(), y);
     }
@@ -257,19 +254,6 @@ std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed)
         regions[t] = QRect(x + leftOffset, PlotTop, l.slotStep, bottom - PlotTop);
     }
     return regions;
-}
-
-int roundToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    // Beyond the int range every float is whole; saturate instead of overflowing.
-    if (value >= 2147483648.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    const float whole = std::trunc(value);
-    return static_cast<int>(whole) + (value - whole >= 0.5f ? 1 : 0);
 }
 
 QImage paperDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DiagramRounding.h"
 #include "model/PerMille.h"
 #include "platform/Colors.h"
 
@@ -47,10 +48,6 @@ QSize snapDiagramSize(QSize requested);
 // The 97 hover regions of a diagram of that size: left/top inclusive,
 // right/bottom exclusive, as QRect(x, y, w, h).
 std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed);
-
-// Truncates toward zero and adds 1 when the fraction is at least 0.5, so
-// negative values are only truncated; saturates beyond the int range.
-int roundToInt(float value);
 
 // The diagram as it goes on paper, the printed page and zechwert-calc's PDF:
 // always in the light colours, whatever the desktop's palette.

@@ -3,6 +3,8 @@
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryStore.h"
 #include "platform/WindowFrame.h"
@@ -20,9 +22,11 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +186,12 @@ private Q_SLOTS:
     void leavingTheGridParksItsSelection();
     void commandsRunFromButtonAndMenu_data();
     void commandsRunFromButtonAndMenu();
+    void answerFollowsEveryChange();
+    void answerFitsTheFreeSpace();
+    void typedLitres_data();
+    void typedLitres();
+    void badLitresAddNothing_data();
+    void badLitresAddNothing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
@@ -236,7 +246,9 @@ void TestMainWindow::startState()
 
     QCOMPARE(ui.cbGetraenk->count(), 2);
     QCOMPARE(ui.cbGetraenk->currentText(), QStringLiteral("Bier"));
-    QCOMPARE(ui.cbLiter->count(), 10);
+    QCOMPARE(ui.cbLiter->count(), 13);
+    QCOMPARE(ui.cbLiter->itemText(9), QStringLiteral("0,5"));
+    QCOMPARE(ui.cbLiter->itemText(12), QStringLiteral("1,0"));
     QCOMPARE(ui.cbLiter->currentText(), QStringLiteral("0,02"));
     QCOMPARE(ui.cbZeit->count(), 97);
     QCOMPARE(ui.cbZeit->currentIndex(), 0);
@@ -739,6 +751,156 @@ void TestMainWindow::commandsRunFromButtonAndMenu()
         QCOMPARE(program.tableTexts(), curve);
     }
     QVERIFY(m_sink.messages.empty());
+}
+
+void TestMainWindow::answerFollowsEveryChange()
+{
+    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    Program program;
+    program.show();
+    const auto *answer = program.main.findChild<QLabel *>(QStringLiteral("lbAuskunft"));
+    QVERIFY(answer != nullptr);
+    QCOMPARE(answer->accessibleName(), QStringLiteral("Auskunft"));
+    QCOMPARE(answer->text(), QString());
+    const auto lines = [answer] { return answer->text().split(u'\n'); };
+
+    // Half a litre of beer at 12:00: 0,13 0,25 0,20 0,15 0,10 0,05 from 12:30.
+    program.addDrink(0, 9, 0);
+    QCOMPARE(lines(), (QStringList{"Höchstwert: 0,25 ‰ um 13:00", "Unter 0,8 ‰: durchgehend",
+                                   "0,00 ‰ ab: 15:30"}));
+
+    for (int step = 0; step < 6; ++step)
+        QTest::mouseClick(program.diag.findChild<QToolButton *>("sbLinieMinus"), Qt::LeftButton);
+    QCOMPARE(lines().at(1), QStringLiteral("Unter 0,2 ‰ ab: 14:00"));
+    program.diag.findChild<QAction *>(QStringLiteral("mGrenzwert03"))->trigger();
+    QCOMPARE(lines().at(1), QStringLiteral("Unter 0,3 ‰: durchgehend"));
+
+    program.addDrink(0, 9, 2);
+    QCOMPARE(lines().at(0), QStringLiteral("Höchstwert: 0,50 ‰ um 14:00"));
+    QCOMPARE(lines().at(1), QStringLiteral("Unter 0,3 ‰ ab: 16:30"));
+
+    const auto changes = [&](const char *what, const std::function<void()> &change) {
+        const QString before = answer->text();
+        change();
+        if (answer->text() == before)
+            qWarning("the answer stays after a change of %s", what);
+        return answer->text() != before;
+    };
+    QVERIFY(changes("weight", [&] { program.ui.UpDKg->stepBy(-20); }));
+    QVERIFY(changes("sex", [&] {
+        program.ui.cbPerson->setCurrentIndex(1);
+        Q_EMIT program.ui.cbPerson->activated(1);
+    }));
+    QVERIFY(changes("start hour", [&] {
+        auto *arrows = program.diag.findChild<widgets::UpDownArrows *>("UpDownTime");
+        QTest::mouseClick(arrows->upButton(), Qt::LeftButton);
+    }));
+    QVERIFY(lines().at(0).endsWith(QStringLiteral(" um 15:00")));
+    QVERIFY(changes("peak delay", [&] {
+        QTest::mouseClick(program.diag.findChild<QToolButton *>("sbMaxAtMinutes"), Qt::LeftButton);
+    }));
+    QVERIFY(changes("clear", [&] { QTest::mouseClick(program.ui.sbClear, Qt::LeftButton); }));
+    QCOMPARE(answer->text(), QString());
+    platform::setUserLocale(QLocale::system());
+}
+
+// Three lines in the form font, the widest one included, beside the
+// buttons of the top row and over none of its controls.
+void TestMainWindow::answerFitsTheFreeSpace()
+{
+    Program program;
+    program.show();
+    const auto *answer = program.main.findChild<QLabel *>(QStringLiteral("lbAuskunft"));
+    QVERIFY(answer != nullptr);
+    QCOMPARE(answer->parentWidget(), program.ui.Panel2);
+    QCOMPARE(answer->font().pixelSize(), platform::formFont().pixelSize());
+    const QFontMetrics metrics(answer->font());
+    const QString widest = QStringLiteral("Unter 0,8 ‰ ab: nicht innerhalb von 48 Stunden");
+    QVERIFY2(metrics.boundingRect(widest).right() < answer->width(),
+             qPrintable(QString::number(metrics.boundingRect(widest).right())));
+    QVERIFY(3 * metrics.lineSpacing() <= answer->height());
+    for (const QWidget *control :
+         program.ui.Panel2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != answer)
+            QVERIFY2(!control->geometry().intersects(answer->geometry()),
+                     qPrintable(control->toolTip()));
+    }
+    QVERIFY(program.ui.sbInfo->geometry().right() < answer->x());
+    QVERIFY(answer->geometry().right() < program.ui.sbCalc->x());
+}
+
+void TestMainWindow::typedLitres_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<float>("litres");
+
+    QTest::newRow("a pint with a point") << "0.568"
+                                         << "  0.568" << 0.568f;
+    QTest::newRow("whole litres") << "1"
+                                  << "  1" << 1.0f;
+    QTest::newRow("no whole digit") << ",5"
+                                    << "  ,5" << 0.5f;
+    QTest::newRow("an item's text") << "0,75"
+                                    << "  0,75" << 0.75f;
+}
+
+// The typed text goes into the list as it was typed, the amount into the
+// model; the column shows the longest text whole.
+void TestMainWindow::typedLitres()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(float, litres);
+    Program program;
+    program.show();
+    QComboBox *chooser = program.ui.cbLiter;
+    chooser->setCurrentIndex(9);
+    chooser->lineEdit()->clear();
+    QTest::keyClicks(chooser->lineEdit(), typed);
+    QCOMPARE(chooser->currentText(), typed);
+    QTest::mouseClick(program.ui.sbCalc, Qt::LeftButton);
+
+    QVERIFY(m_sink.messages.empty());
+    QCOMPARE(program.main.Entries().size(), 1u);
+    QCOMPARE(program.main.Entries().front().LitresText, shown);
+    QCOMPARE(program.ui.gGetraenk->Cell(2, 1), shown);
+    QCOMPARE(program.model().Model().SlotGrams(0), static_cast<float>(litres * 10 * 5.0f * 0.789f));
+
+    const StringGrid *grid = program.ui.gGetraenk;
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const QFontMetrics metrics(grid->font());
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("  0,568")) + margin <=
+            grid->visualRect(grid->model()->index(0, 2)).width());
+}
+
+void TestMainWindow::badLitresAddNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("more than 5 litres") << "5,001";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("nothing") << "";
+}
+
+void TestMainWindow::badLitresAddNothing()
+{
+    QFETCH(QString, typed);
+    Program program;
+    program.show();
+    program.addDrink(0, 9, 0);
+    const QStringList curve = program.tableTexts();
+    QComboBox *chooser = program.ui.cbLiter;
+    chooser->lineEdit()->clear();
+    QTest::keyClicks(chooser->lineEdit(), typed);
+    program.ui.mAusfuehren->trigger();
+
+    QCOMPARE(m_sink.messages.size(), 1u);
+    QCOMPARE(m_sink.messages.front().text, QStringLiteral("Ungültige Literangabe !"));
+    QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Fehler"));
+    QCOMPARE(program.main.Entries().size(), 1u);
+    QCOMPARE(program.ui.gGetraenk->RowCount(), 2);
+    QCOMPARE(program.tableTexts(), curve);
+    QCOMPARE(program.model().Model().SlotGrams(0), 0.5f * 10 * 5.0f * 0.789f);
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "calc/CalcPicture.h"
 #include "calc/CalcReport.h"
 #include "diagram/DiagramWindow.h"
+#include "model/PerMilleAnswer.h"
 #include "platform/Colors.h"
 #include "platform/Locale.h"
 #include "platform/RegistryStore.h"
@@ -80,6 +81,16 @@ QString plainDecimal(QString text)
             text.chop(1);
     }
     return text;
+}
+
+// The line of the main window's answer that the JSON entry stands for.
+QString answerLineOf(const QString &what, const Json &entry)
+{
+    if (entry.is_null())
+        return what + QStringLiteral(" ab: nicht innerhalb von 48 Stunden");
+    if (slotOf(entry) == 0)
+        return what + QStringLiteral(": durchgehend");
+    return what + QStringLiteral(" ab: ") + textOf(entry["time"]);
 }
 
 QString labelOf(int startHour, int slot)
@@ -180,6 +191,8 @@ private Q_SLOTS:
     void storedLimit();
     void jsonFields_data();
     void jsonFields();
+    void jsonAgreesWithTheAnswerLines_data();
+    void jsonAgreesWithTheAnswerLines();
     void jsonLayout();
     void jsonNumbers_data();
     void jsonNumbers();
@@ -391,19 +404,25 @@ void TestCalc::jsonFields_data()
     QTest::addColumn<int>("belowLimit");
     QTest::addColumn<int>("zero");
 
-    QTest::newRow("no drinks: no peak") << QStringList{} << -1 << -1 << -1;
+    QTest::newRow("no drinks: no peak, below and sober throughout")
+        << QStringList{} << -1 << 0 << 0;
     QTest::newRow("a drink that leaves no trace")
-        << QStringList{"--peak", "30", "--drink", "0/0,02/2"} << -1 << -1 << -1;
-    QTest::newRow("peak below the limit") << QStringList{"--drink", "0/0,5/5"} << 2 << 3 << 7;
+        << QStringList{"--peak", "30", "--drink", "0/0,02/2"} << -1 << 0 << 0;
+    QTest::newRow("peak below the limit") << QStringList{"--drink", "0/0,5/5"} << 2 << 0 << 7;
     QTest::newRow("peak above the limit")
         << QStringList{"--limit", "0,4", "--drink", "0/0,5/5", "--drink", "1/0,5/5"} << 3 << 7
         << 14;
-    QTest::newRow("first of two equal peaks, equal to the limit is not below")
+    // 0,30 0,25 0,20 from slot 1 and again from slot 11.
+    QTest::newRow("a second bout moves both, equal to the limit is not below")
+        << QStringList{"--peak",  "30",      "--limit", "0,2",
+                       "--drink", "0/0,5/5", "--drink", "10/0,5/5"}
+        << 1 << 14 << 17;
+    QTest::newRow("the limit 0,25 is drawn and compared at 0,3")
         << QStringList{"--peak",  "30",      "--limit", "0,25",
                        "--drink", "0/0,5/5", "--drink", "10/0,5/5"}
-        << 1 << 3 << 7;
+        << 1 << 12 << 17;
     QTest::newRow("peak in the last slot")
-        << QStringList{"--peak", "30", "--drink", "95/0,5/5"} << 96 << -1 << -1;
+        << QStringList{"--peak", "30", "--drink", "95/0,5/5"} << 96 << 0 << -1;
     QTest::newRow("never below the limit again")
         << QStringList{"--peak", "30", "--limit", "0,1", "--drink", "92/0,5/5"} << 93 << -1 << -1;
 }
@@ -426,6 +445,63 @@ void TestCalc::jsonFields()
         if (!entry.is_null())
             QCOMPARE(textOf(entry), textOf(report["slots"][slotOf(entry)]));
     }
+}
+
+void TestCalc::jsonAgreesWithTheAnswerLines_data()
+{
+    QTest::addColumn<int>("startHour");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QStringList>("drinks");
+
+    QTest::newRow("one bout") << 12 << 60 << QStringList{"2/1/12"};
+    QTest::newRow("two bouts with a dip") << 12 << 30 << QStringList{"0/1/12", "20/1/12"};
+    QTest::newRow("peak below the limit") << 12 << 60 << QStringList{"0/0,5/5"};
+    QTest::newRow("above the limit at the end") << 12 << 30 << QStringList{"90/1/12"};
+    QTest::newRow("start hour 7") << 7 << 60 << QStringList{"3/0,5/12", "4/0,5/12"};
+}
+
+// The tool and the main window's answer, for the same drinks: the model is
+// fed as the main window feeds it, apart from the tool's arguments.
+void TestCalc::jsonAgreesWithTheAnswerLines()
+{
+    QFETCH(int, startHour);
+    QFETCH(int, minutes);
+    QFETCH(QStringList, drinks);
+
+    QStringList arguments{"--json",
+                          "--sex",
+                          "Mann",
+                          "--kg",
+                          "80",
+                          "--limit",
+                          "0,8",
+                          "--start",
+                          QString::number(startHour),
+                          "--peak",
+                          QString::number(minutes)};
+    PerMilleModel model;
+    model.SetTimeStart(static_cast<std::uint8_t>(startHour));
+    model.SetMaxAtMinutes(static_cast<std::uint8_t>(minutes));
+    for (const QString &drink : drinks) {
+        arguments << QStringLiteral("--drink") << drink;
+        const QStringList parts = QString(drink).replace(u',', u'.').split(u'/');
+        model.AddDrink(static_cast<std::uint8_t>(parts[0].toInt()), parts[1].toFloat(),
+                       parts[2].toFloat());
+    }
+    model.ComputeCurve();
+    const QStringList lines = answerLines(model);
+    const ToolResult result = runTool(arguments);
+    QCOMPARE(result.status, calc::ExitSuccess);
+    const Json report = parsedJson(result);
+
+    QCOMPARE(lines.size(), 3);
+    const QString peak = textOf(report["peak"]["perMille"]) + QStringLiteral(" ‰ um ") +
+                         textOf(report["peak"]["time"]);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Höchstwert: ") + peak), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(answerLineOf(QStringLiteral("Unter 0,8 ‰"), report["belowLimit"])),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(answerLineOf(QStringLiteral("0,00 ‰"), report["zero"])),
+             qPrintable(lines[2]));
 }
 
 void TestCalc::jsonLayout()

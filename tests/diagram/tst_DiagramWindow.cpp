@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +143,16 @@ QString commandState(const TfrmDiag &window, const AppSettings &settings)
         .arg(pairEnabled(window, "sbLinieMinus", "mRunter"));
 }
 
+QStringList checkedPresets(const TfrmDiag &window)
+{
+    QStringList names;
+    for (const QAction *preset : part<QMenu>(window, "Grenzwert1")->actions()) {
+        if (preset->isChecked())
+            names << preset->objectName();
+    }
+    return names;
+}
+
 } // namespace
 
 class TestDiagramWindow : public QObject {
@@ -179,6 +190,9 @@ private Q_SLOTS:
     void gridAndLine();
     void limitSteps_data();
     void limitSteps();
+    void limitPresets_menu();
+    void limitPresets_data();
+    void limitPresets();
 
     void colors_data();
     void colors();
@@ -709,6 +723,80 @@ void TestDiagramWindow::limitSteps()
     QVERIFY(up ? pairEnabled(window, "sbLiniePlus", "mHoch")
                : pairEnabled(window, "sbLinieMinus", "mRunter"));
     QCOMPARE(settings.DiagLineAt, texts.at(texts.size() - 2));
+}
+
+void TestDiagramWindow::limitPresets_menu()
+{
+    AppSettings settings;
+    TfrmDiag window(settings);
+    const QList<QAction *> diagram = part<QMenu>(window, "Diagramm1")->actions();
+    QMenu *presets = part<QMenu>(window, "Grenzwert1");
+    QCOMPARE(presets->title(), QStringLiteral("Grenzwert"));
+    QCOMPARE(diagram.indexOf(presets->menuAction()), diagram.indexOf(item(window, "mRunter")) + 1);
+    QStringList captions;
+    for (const QAction *preset : presets->actions())
+        captions << preset->text();
+    QCOMPARE(captions, (QStringList{"0,3 ‰", "0,5 ‰", "0,8 ‰", "1,1 ‰", "1,6 ‰"}));
+    QCOMPARE(checkedPresets(window), QStringList{"mGrenzwert08"});
+}
+
+void TestDiagramWindow::limitPresets_data()
+{
+    QTest::addColumn<QString>("storedLimit");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("1,1 from 0,8: three steps up") << "0,8"
+                                                  << "mGrenzwert11" << 3;
+    QTest::newRow("0,5 from 0,8: three steps down") << "0,8"
+                                                    << "mGrenzwert05" << -3;
+    QTest::newRow("0,3 from 0,1 enables the step down") << "0,1"
+                                                        << "mGrenzwert03" << 2;
+    QTest::newRow("1,6 from 2,9 enables the step up") << "2,9"
+                                                      << "mGrenzwert16" << -13;
+    QTest::newRow("the present limit changes nothing") << "0,8"
+                                                       << "mGrenzwert08" << 0;
+}
+
+// A preset has every effect that steps to the same limit have: the line
+// on the diagram, the stored text, the command states, the check mark and
+// the signal that refreshes the main window.
+void TestDiagramWindow::limitPresets()
+{
+    QFETCH(QString, storedLimit);
+    QFETCH(QString, preset);
+    QFETCH(int, steps);
+
+    AppSettings bySteps;
+    bySteps.DiagLineAt = storedLimit;
+    AppSettings byPreset = bySteps;
+    TfrmDiag stepWindow(bySteps);
+    TfrmDiag presetWindow(byPreset);
+    showWindow(stepWindow);
+    showWindow(presetWindow);
+    QSignalSpy stepSignals(&stepWindow, &TfrmDiag::limitChanged);
+    QSignalSpy presetSignals(&presetWindow, &TfrmDiag::limitChanged);
+    const QString before = commandState(presetWindow, byPreset);
+
+    QToolButton *step = button(stepWindow, steps > 0 ? "sbLiniePlus" : "sbLinieMinus");
+    for (int i = 0; i < std::abs(steps); ++i)
+        QTest::mouseClick(step, Qt::LeftButton);
+    item(presetWindow, qPrintable(preset))->trigger();
+
+    QCOMPARE(presetSignals.count(), 1);
+    QCOMPARE(stepSignals.count(), std::abs(steps));
+    QCOMPARE(commandState(presetWindow, byPreset), commandState(stepWindow, bySteps));
+    QCOMPARE(presetWindow.Diag()->Surface(), stepWindow.Diag()->Surface());
+    QCOMPARE(checkedPresets(presetWindow), QStringList{preset});
+    QCOMPARE(checkedPresets(stepWindow), QStringList{preset});
+    if (steps == 0)
+        QCOMPARE(commandState(presetWindow, byPreset), before);
+    else
+        QVERIFY(commandState(presetWindow, byPreset) != before);
+
+    // No preset lies a tenth above another one.
+    QTest::mouseClick(button(presetWindow, "sbLiniePlus"), Qt::LeftButton);
+    QVERIFY(checkedPresets(presetWindow).isEmpty());
 }
 
 void TestDiagramWindow::colors_data()

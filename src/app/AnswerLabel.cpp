@@ -1,0 +1,34 @@
+#include "app/AnswerLabel.h"
+
+#include "model/PerMilleAnswer.h"
+#include "platform/Fonts.h"
+
+#include <QLabel>
+
+namespace {
+
+// From right of the info button to the calculate button, level with the
+// command buttons; the widest line, never below the limit, just fits.
+constexpr int AnswerLeft = 180;
+constexpr int AnswerTop = 2;
+constexpr int AnswerWidth = 232;
+constexpr int AnswerHeight = 37;
+
+} // namespace
+
+QLabel *createAnswerLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("lbAuskunft"));
+    label->setAccessibleName(QStringLiteral("Auskunft"));
+    label->setFont(platform::formFont());
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setGeometry(AnswerLeft, AnswerTop, AnswerWidth, AnswerHeight);
+    return label;
+}
+
+void showAnswer(QLabel &label, const PerMilleModel &model)
+{
+    label.setText(answerLines(model).join(u'\n'));
+}

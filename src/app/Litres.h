@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// The litres behind the items of the litres chooser, by item index; the
+// first ten keep their places, a pint, a bottle of wine and a litre follow.
+inline constexpr std::array<float, 13> LitresTable{0.02f, 0.04f, 0.1f, 0.15f,  0.2f,  0.25f, 0.3f,
+                                                   0.33f, 0.4f,  0.5f, 0.568f, 0.75f, 1.0f};
+
+// The item texts, in the order of LitresTable.
+QStringList litresItemTexts();
+
+// The longest amount the chooser takes as typed text.
+constexpr int TypedLitresMaxLength = 5;
+
+// A typed amount: 0,01 to 5 litres, a comma or a point, at most three
+// decimals; blanks around it are ignored. None for anything else.
+std::optional<float> readTypedLitres(const QString &text);
+
+// The litres of an item text, or of a typed amount.
+std::optional<float> litresOf(const QString &text);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/PerMille.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The answer to the user's first questions, read from the curve: the peak,
+// and from when on the level stays below the limit and at "0,00".
+
+struct CurveAnswer {
+    // The first slot with the highest value; none while every slot is "0,00".
+    std::optional<int> peakSlot;
+    // The first slot from which every later slot lies below the limit line:
+    // 0 when the curve never reaches it, none when slot 96 is not below.
+    std::optional<int> belowLimitSlot;
+    // The first slot from which every later slot reads "0,00": 0 for a flat
+    // curve, none when slot 96 holds alcohol.
+    std::optional<int> zeroSlot;
+};
+
+// perMilleTexts are the 97 texts of slots 0..96.
+CurveAnswer answerCurve(const QStringList &perMilleTexts, float limitAt);
+
+// The limit as the line shows it, one decimal, the user's separator ("0,8").
+QString limitText(float limitAt);
+
+// The three lines for the model's current curve; none without a drink.
+QStringList answerLines(const PerMilleModel &model);
