@@ -914,8 +914,9 @@ void tst_PrintPage::longestLitresShowWhole()
 
     printDiagramPage(xprint, pageData(rows));
 
+    const std::vector<Word> words = wordsOf(pdf.file());
     std::vector<const Word *> amounts;
-    for (const Word &word : wordsOf(pdf.file()))
+    for (const Word &word : words)
         if (word.text == QStringLiteral("0,568"))
             amounts.push_back(&word);
     QCOMPARE(amounts.size(), std::size_t(26));
