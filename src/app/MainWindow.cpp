@@ -5,6 +5,7 @@
 #include "platform/ProgramInfo.h"
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
+#include "model/PerMilleAnswer.h"
 #include "model/ZechDiag.h"
 #include "platform/Application.h"
 #include "platform/Choosers.h"
@@ -335,7 +336,8 @@ void TfrmMain::sbDruckClick()
 {
     printDrinkingDiagram(this, XPrint,
                          {cbPerson->currentIndex(), edKG->text(), sbCalc->font(), pageProgramLine(),
-                          diagramPicture(*diagWindow().Diag()), printRowsOf(m_intakeList)});
+                          diagramPicture(*diagWindow().Diag()), printRowsOf(m_intakeList),
+                          answerLines(diagWindow().Diag()->Model())});
 }
 
 void TfrmMain::mHilfeClick()

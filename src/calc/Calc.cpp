@@ -3,6 +3,7 @@
 #include "calc/CalcArguments.h"
 #include "calc/CalcPicture.h"
 #include "calc/CalcReport.h"
+#include "model/PerMilleAnswer.h"
 #include "platform/Fonts.h"
 #include "platform/PathPlace.h"
 #include "platform/ProgramInfo.h"
@@ -112,6 +113,7 @@ void writePage(const CalcRequest &request, const StoredSettings &stored, PerMill
         paperDiagram(model, lookFromSettings(stored.settings),
                      snapDiagramSize(QSize(stored.settings.DiagBdiag, stored.settings.DiagHdiag)));
     data.Rows = pageRows(request, model, stored.drinks);
+    data.AnswerLines = answerLines(model);
     try {
         printpage::savePdf(target, pageLayout(request), printpage::PdfResolution, data);
     } catch (const platform::UserError &) {

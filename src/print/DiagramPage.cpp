@@ -101,8 +101,8 @@ void drawRows(PageTarget &page, const std::vector<PrintRow> &rows, int top)
 }
 
 // The title, the frame with its column headings and the rows below the
-// given top.
-void drawDrinkList(PageTarget &page, const std::vector<PrintRow> &rows, int titleTop)
+// given top; returns the bottom of the frame or of the note below it.
+int drawDrinkList(PageTarget &page, const std::vector<PrintRow> &rows, int titleTop)
 {
     page.SetFontSize(10);
     page.TextOut(0, titleTop, QStringLiteral("Getränkeliste"));
@@ -116,8 +116,19 @@ void drawDrinkList(PageTarget &page, const std::vector<PrintRow> &rows, int titl
     page.Line(ColumnDivider, frameTop, ColumnDivider, frameBottom);
     page.Line(0, frameBottom, ListWidth, frameBottom);
     drawRows(page, rows, headingsBottom + 10);
-    if (rows.size() > MaxRows)
-        page.TextOut(0, frameBottom + 10, QString::fromUtf8(MoreDrinksNote));
+    if (rows.size() <= MaxRows)
+        return frameBottom;
+    page.TextOut(0, frameBottom + 10, QString::fromUtf8(MoreDrinksNote));
+    return frameBottom + 10 + page.TextHeight();
+}
+
+void drawAnswerLines(PageTarget &page, const QStringList &lines, int top)
+{
+    int y = top;
+    for (const QString &line : lines) {
+        page.TextOut(0, y, line);
+        y += page.TextHeight();
+    }
 }
 
 [[noreturn]] void failJob()
@@ -201,7 +212,8 @@ void drawPage(PageTarget &page, const PrintPageData &data)
     page.StretchDraw(0, diagramTop, DiagramWidth, diagramBottom, data.Diagram);
 
     // The gap below the diagram is as high as the two top lines.
-    drawDrinkList(page, data.Rows, diagramBottom + topLinesHeight);
+    const int listBottom = drawDrinkList(page, data.Rows, diagramBottom + topLinesHeight);
+    drawAnswerLines(page, data.AnswerLines, listBottom + 10);
 }
 
 void configureDocument(PageDocument &document)

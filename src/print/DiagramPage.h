@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct PrintPageData {
     QString ProgramLine; // name, version and copyright line
     QImage Diagram;      // the diagram control at its size
     std::vector<PrintRow> Rows;
+    // The answer at a glance, drawn below the list; empty without a drink.
+    QStringList AnswerLines;
 };
 
 // The drawing the page is made of, in the print component's logical units
@@ -83,7 +86,8 @@ QString drinkCellText(const QString &text);
 QString fittedText(PageTarget &page, const QString &text, int width);
 
 // Heading, program line, diagram and the framed drink list of at most 50
-// rows in two columns, with a note when the list holds more.
+// rows in two columns, with a note when the list holds more, and the answer
+// lines below.
 void drawPage(PageTarget &page, const PrintPageData &data);
 
 // The page's settings: 0.1 mm units, margins 15 mm left and top, 10 mm

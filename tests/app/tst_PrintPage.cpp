@@ -1,5 +1,6 @@
 #include "app/PrintPage.h"
 #include "platform/ProgramInfo.h"
+#include "model/PerMilleAnswer.h"
 #include "model/ZechDiag.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
@@ -203,6 +204,54 @@ std::vector<Word> wordsOf(const QString &pdf)
     return words;
 }
 
+// The words of one height on the page joined into lines, top to bottom.
+struct TextLine {
+    QString text;
+    QRectF box;
+};
+
+std::vector<TextLine> linesOf(const std::vector<Word> &words)
+{
+    std::vector<TextLine> lines;
+    for (const Word &word : words) {
+        if (!lines.empty() && std::abs(lines.back().box.top() - word.box.top()) < 0.5) {
+            lines.back().text += u' ' + word.text;
+            lines.back().box |= word.box;
+        } else {
+            lines.push_back({word.text, word.box});
+        }
+    }
+    return lines;
+}
+
+// 1 mm in PDF points.
+constexpr double PointsPerMillimetre = 72.0 / 25.4;
+
+// The bottom of the list's frame: 126 mm below the column headings.
+double frameBottomOf(const std::vector<Word> &words)
+{
+    for (const Word &word : words)
+        if (word.text == QStringLiteral("Liter"))
+            return word.box.bottom() + 126 * PointsPerMillimetre;
+    return 0;
+}
+
+// The lines of the page below the list's frame.
+QStringList linesBelowList(const std::vector<Word> &words)
+{
+    const double frameBottom = frameBottomOf(words);
+    QStringList below;
+    for (const TextLine &line : linesOf(words)) {
+        if (line.box.top() > frameBottom) {
+            below.push_back(line.text);
+            // At the left margin, 15 mm from the paper's edge.
+            if (std::abs(line.box.left() - 15 * PointsPerMillimetre) > 1)
+                below.push_back(QStringLiteral("not at the margin: ") + line.text);
+        }
+    }
+    return below;
+}
+
 bool havePoppler()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
@@ -268,6 +317,8 @@ private Q_SLOTS:
     void rowsFillTwoColumns();
     void cellTexts_data();
     void cellTexts();
+    void answerLinesStandBelowList_data();
+    void answerLinesStandBelowList();
 
     void storedPrintSettings();
     void diagramPictureHasControlSize();
@@ -281,6 +332,8 @@ private Q_SLOTS:
     void fileOutputFailureKeepsOldFile();
     void wideNamesEndBeforeNextColumn();
     void calcPdfMatchesPrintedPage();
+    void calcPdfWithoutDrinkHasNoAnswer();
+    void longestLitresShowWhole();
     void darkDesktopPrintsLightPage();
 
 private:
@@ -491,6 +544,44 @@ void tst_PrintPage::cellTexts()
     QTEST(page.texts[10].text, "printedDrink");
     QTEST(page.texts[11].text, "printedLitres");
     QCOMPARE(page.texts[10].at, printedTime.at + QPoint(150, 0));
+}
+
+void tst_PrintPage::answerLinesStandBelowList_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("top");
+
+    QTest::newRow("below the frame") << 3 << FrameBottom + 10;
+    QTest::newRow("below the note") << 51 << FrameBottom + 10 + 43 + 10;
+}
+
+void tst_PrintPage::answerLinesStandBelowList()
+{
+    QFETCH(int, count);
+    QFETCH(int, top);
+    const QStringList answer{QStringLiteral("Höchstwert: 0,60 ‰ um 13:00"),
+                             QStringLiteral("Unter 0,8 ‰ ab: 14:30"),
+                             QStringLiteral("0,00 ‰ ab: 19:00 (+1 Tag)")};
+    PrintPageData data = pageData(numberedRows(count));
+    const RecordingPage without = record(data);
+    data.AnswerLines = answer;
+
+    const RecordingPage page = record(data);
+
+    QCOMPARE(page.texts.size(), without.texts.size() + 3);
+    for (int i = 0; i < 3; ++i) {
+        const Text &line = page.texts[without.texts.size() + std::size_t(i)];
+        QCOMPARE(line.text, answer[i]);
+        QCOMPARE(line.at, QPoint(0, top + i * 43));
+        QCOMPARE(line.points, 10);
+        QCOMPARE(line.family, QStringLiteral("Liberation Sans"));
+    }
+    // Nothing else of the page moves.
+    for (std::size_t i = 0; i < without.texts.size(); ++i) {
+        QCOMPARE(page.texts[i].text, without.texts[i].text);
+        QCOMPARE(page.texts[i].at, without.texts[i].at);
+    }
+    QCOMPARE(page.lines, without.lines);
 }
 
 void tst_PrintPage::storedPrintSettings()
@@ -758,6 +849,8 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
     data.Rows = {
         {QStringLiteral("  13:00"), QStringLiteral("  Korn"), QStringLiteral("  0,02")},
         {QStringLiteral("  14:00"), QStringLiteral("  Bier/vom Fass"), QStringLiteral("  0,5")}};
+    data.AnswerLines = answerLines(diag.Model());
+    QCOMPARE(data.AnswerLines.size(), 3);
     printDiagramPage(xprint, data);
     const QString calcPdf = pdf.dir.filePath(QStringLiteral("calc.pdf"));
 
@@ -774,6 +867,8 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
 
     const std::vector<Word> printed = wordsOf(pdf.file());
     const std::vector<Word> written = wordsOf(calcPdf);
+    QCOMPARE(linesBelowList(printed), data.AnswerLines);
+    QCOMPARE(linesBelowList(written), data.AnswerLines);
     QVERIFY(printed.size() > 20);
     QCOMPARE(written.size(), printed.size());
     for (std::size_t i = 0; i < printed.size(); ++i) {
@@ -785,6 +880,53 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
         for (const double difference : {a.left() - b.left(), a.top() - b.top(),
                                         a.right() - b.right(), a.bottom() - b.bottom()})
             QVERIFY2(std::abs(difference) < 0.001, qPrintable(written[i].text));
+    }
+}
+
+void tst_PrintPage::calcPdfWithoutDrinkHasNoAnswer()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdftotext) are needed to read the page back");
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    const QString calcPdf = dir.filePath(QStringLiteral("calc.pdf"));
+
+    QProcess calc;
+    calc.start(QStringLiteral(ZW_CALC_TOOL), {QStringLiteral("--pdf"), calcPdf});
+    QVERIFY(calc.waitForFinished());
+    QCOMPARE(calc.exitCode(), 0);
+
+    const std::vector<Word> words = wordsOf(calcPdf);
+    QVERIFY(frameBottomOf(words) > 0);
+    QCOMPARE(linesBelowList(words), QStringList());
+}
+
+// The longest typed amount fits its column on both sides of the divider.
+void tst_PrintPage::longestLitresShowWhole()
+{
+    if (!havePoppler())
+        QSKIP("poppler-utils (pdftotext) are needed to read the page back");
+    PdfPrinter pdf;
+    TXPrint xprint(pdf.printer);
+    configureDiagramPrint(xprint);
+    std::vector<PrintRow> rows(
+        26, {QStringLiteral("  00:00"), QStringLiteral("  Bier"), QStringLiteral("  0,568")});
+
+    printDiagramPage(xprint, pageData(rows));
+
+    const std::vector<Word> words = wordsOf(pdf.file());
+    std::vector<const Word *> amounts;
+    for (const Word &word : words)
+        if (word.text == QStringLiteral("0,568"))
+            amounts.push_back(&word);
+    QCOMPARE(amounts.size(), std::size_t(26));
+    // The divider at 84 mm and the frame's right end at 170 mm, from the margin.
+    const double divider = (15 + 84) * PointsPerMillimetre;
+    const double frameRight = (15 + 170) * PointsPerMillimetre;
+    for (const Word *amount : amounts) {
+        const bool right = amount->box.left() > divider;
+        QVERIFY2(amount->box.right() < (right ? frameRight : divider),
+                 qPrintable(QString::number(amount->box.right())));
     }
 }
 
