@@ -2,7 +2,6 @@
 
 #include "app/AnswerLabel.h"
 #include "app/PrintPage.h"
-#include "platform/ProgramInfo.h"
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
 #include "model/ZechDiag.h"
@@ -11,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Screen.h"
 #include "platform/Texts.h"
 #include "platform/WindowFrame.h"
@@ -113,7 +113,6 @@ void TfrmMain::FormCreate()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    platform::keepFromMaximising(this);
     setFont(platform::formFont());
     createMenus();
     createClientArea();

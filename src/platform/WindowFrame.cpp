@@ -100,40 +100,7 @@ DecorationWatcher *watcherOf(QWidget *window)
     return new DecorationWatcher(window);
 }
 
-class MaximiseUndoer final : public QObject {
-public:
-    explicit MaximiseUndoer(QWidget *window) : QObject(window), m_window(window)
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowStateChange && isEnlarged())
-            QTimer::singleShot(0, this, &MaximiseUndoer::restore);
-        return false;
-    }
-
-private:
-    static constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
-
-    bool isEnlarged() const { return (m_window->windowState() & Enlarged) != 0; }
-
-    void restore()
-    {
-        if (isEnlarged())
-            m_window->setWindowState(m_window->windowState() & ~Enlarged);
-    }
-
-    QWidget *m_window;
-};
-
 } // namespace
-
-void keepFromMaximising(QWidget *window)
-{
-    new MaximiseUndoer(window);
-}
 
 QRect outerGeometry(const QWidget *window)
 {

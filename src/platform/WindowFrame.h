@@ -15,10 +15,6 @@ void setOuterGeometry(QWidget *window, const QRect &frame);
 void setOuterSize(QWidget *window, const QSize &frame);
 void setOuterPosition(QWidget *window, const QPoint &topLeft);
 
-// Undoes a maximise at once, for window managers that offer one although
-// the window asks for none.
-void keepFromMaximising(QWidget *window);
-
 // Restores a minimised window, raises it and gives it the focus.
 void bringToFront(QWidget *window);
 

@@ -7,12 +7,12 @@
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryStore.h"
-#include <QScreen>
 #include "platform/WindowFrame.h"
 #include "settings/DrinksDialog.h"
 #include "support/RecordingSink.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/UpDownArrows.h"
+#include <QScreen>
 
 #include <QAction>
 #include <QApplication>
