@@ -2,6 +2,7 @@
 
 #include "app/AnswerLabel.h"
 #include "app/PrintPage.h"
+#include "platform/ProgramInfo.h"
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
 #include "model/ZechDiag.h"
@@ -10,7 +11,6 @@
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramInfo.h"
 #include "platform/Screen.h"
 #include "platform/Texts.h"
 #include "platform/WindowFrame.h"
@@ -202,6 +202,7 @@ void TfrmMain::createMenus()
     mInfo = about->addAction(QStringLiteral("In&fo"));
 
     PopupMenu = new QMenu(this);
+    PopupMenu->setFont(platform::formFont());
     EintragLoeschen = PopupMenu->addAction(QStringLiteral("Einträge für diese Uhrzeit löschen"));
 }
 

@@ -12,7 +12,6 @@
 #include "support/RecordingSink.h"
 #include "widgets/HelpWindow.h"
 #include "widgets/UpDownArrows.h"
-#include <QScreen>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
