@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "diagram/DiagramWindow.h"
+#include "platform/WindowFrame.h"
 
 void linkWindows(TfrmMain &main, TfrmDiag &diag)
 {
@@ -9,4 +10,11 @@ void linkWindows(TfrmMain &main, TfrmDiag &diag)
     QObject::connect(&diag, &TfrmDiag::startHourChanged, &main, &TfrmMain::followStartHour);
     QObject::connect(&diag, &TfrmDiag::curveChanged, &main, &TfrmMain::UpDateGZechwert);
     QObject::connect(&diag, &TfrmDiag::limitChanged, &main, &TfrmMain::UpDateAuskunft);
+}
+
+void bringWindowsToFront(TfrmMain &main, TfrmDiag &diag)
+{
+    platform::bringToFront(&main);
+    if (diag.isVisible())
+        platform::bringToFront(&diag);
 }

@@ -12,10 +12,13 @@
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/Screen.h"
 #include "platform/Texts.h"
 #include "platform/WindowFrame.h"
+#include "platform/WindowPlacement.h"
 #include "settings/DrinksDialog.h"
 #include "settings/SettingsStore.h"
+#include "settings/WindowPositions.h"
 #include "widgets/AboutBox.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/HelpWindow.h"
@@ -170,6 +173,8 @@ void TfrmMain::loadSettings()
         // The window is still created, with what could be read.
         platform::showErrorBox(platform::errorText(error));
     }
+    PlaceWindowsForStart(m_settings, HasStoredWindowPosition(m_store), FixedWidth,
+                         platform::availableAreas());
 }
 
 void TfrmMain::applySettings()
@@ -198,6 +203,7 @@ void TfrmMain::createMenus()
     mInfo = about->addAction(QStringLiteral("In&fo"));
 
     PopupMenu = new QMenu(this);
+    PopupMenu->setFont(platform::formFont());
     EintragLoeschen = PopupMenu->addAction(QStringLiteral("Einträge für diese Uhrzeit löschen"));
 }
 
@@ -570,15 +576,19 @@ void TfrmMain::mDefinitionenClick()
     UpDateAuswahl();
 }
 
+// What is stored fits the screen the window is on, even after a window
+// manager maximised it or moved its frame off the edge.
 void TfrmMain::collectGeometry()
 {
-    const QRect main = platform::outerGeometry(this);
+    const QRect outer = platform::outerGeometry(this);
+    const QRect main = platform::fittedFrame(outer, platform::availableAreaOf(outer));
     m_settings.MainTop = main.top();
     m_settings.MainLeft = main.left();
     m_settings.MainHeight = main.height();
     const QRect diag = platform::outerGeometry(&diagWindow());
-    m_settings.DiagTop = diag.top();
-    m_settings.DiagLeft = diag.left();
+    const QRect diagOnScreen = platform::fittedFrame(diag, platform::availableAreaOf(diag));
+    m_settings.DiagTop = diagOnScreen.top();
+    m_settings.DiagLeft = diagOnScreen.left();
     m_settings.DiagHfrm = diag.height();
     m_settings.DiagBfrm = diag.width();
     m_settings.DiagHdiag = diagWindow().Diag()->height();

@@ -5,6 +5,7 @@
 #include "diagram/DiagramWindow.h"
 #include "platform/Application.h"
 #include "platform/InstanceLock.h"
+#include "platform/InstanceRaise.h"
 #include "platform/QuitSignals.h"
 #include "platform/RegistryStore.h"
 #include "settings/Settings.h"
@@ -38,11 +39,14 @@ int main(int argc, char **argv)
     if (const auto text = startup::requestedInformation(argumentsAfterProgram(argc, argv)))
         return printText(*text);
 
-    // A second start of the same program ends here, silently.
-    const platform::InstanceLock instanceLock(
-        startup::singleInstanceName(startup::programFile(argv[0])));
-    if (instanceLock.state() == platform::InstanceLock::State::TakenByOther)
+    // A second start of the same program shows nothing: it brings the
+    // running copy to the front and ends.
+    const QString instanceName = startup::singleInstanceName(startup::programFile(argv[0]));
+    const platform::InstanceLock instanceLock(instanceName);
+    if (instanceLock.state() == platform::InstanceLock::State::TakenByOther) {
+        platform::requestRaise(instanceLock.folder(), instanceName);
         return 0;
+    }
 
     platform::Application app(argc, argv);
     startup::initialiseApplication(app, instanceLock);
@@ -54,6 +58,9 @@ int main(int argc, char **argv)
     // Owned by the main window, so it stays in front of it and ends with it.
     TfrmDiag frmDiag(settings, &frmMain);
     linkWindows(frmMain, frmDiag);
+    const platform::RaiseListener raiseListener(instanceLock.folder(), instanceName);
+    QObject::connect(&raiseListener, &platform::RaiseListener::raiseRequested, &frmMain,
+                     [&frmMain, &frmDiag] { bringWindowsToFront(frmMain, frmDiag); });
 
     // A logout or kill ends the program as its close button does, with the save.
     platform::QuitSignals quitSignals;

@@ -1,5 +1,7 @@
 #include "platform/MessageDialog.h"
 
+#include "platform/Fonts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -27,6 +29,7 @@ void MessageDialogSink::show(const Message &message)
 {
     QMessageBox box(toQtIcon(message.icon), message.caption, message.text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setFont(formFont());
     box.exec();
 }
 
@@ -34,6 +37,7 @@ bool MessageDialogSink::ask(const Message &message)
 {
     QMessageBox box(toQtIcon(message.icon), message.caption, message.text,
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setFont(formFont());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -1,5 +1,7 @@
 #include "platform/Screen.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -42,6 +44,33 @@ int bottomPanelHeight()
 void setScreenWidthForTesting(int width)
 {
     widthOverride = width;
+}
+
+QList<QRect> availableAreas()
+{
+    const QScreen *primary = primaryScreen();
+    if (primary == nullptr)
+        return {};
+    QList<QRect> areas{primary->availableGeometry()};
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            areas << screen->availableGeometry();
+    }
+    return areas;
+}
+
+QRect availableAreaOf(const QRect &frame)
+{
+    const QList<QRect> areas = availableAreas();
+    if (areas.isEmpty())
+        return {};
+    const QRect spot(frame.center(), QSize(1, 1));
+    const QRect onScreen = rescuedFrame(spot, areas);
+    for (const QRect &area : areas) {
+        if (area.contains(onScreen.topLeft()))
+            return area;
+    }
+    return areas.front();
 }
 
 } // namespace platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
+
 namespace platform {
 
 // Size of the primary screen in pixels; tests set a width of their own.
@@ -8,5 +11,12 @@ int screenHeight();
 // Height of the panel at the bottom of the screen (0 when there is none).
 int bottomPanelHeight();
 void setScreenWidthForTesting(int width);
+
+// The screens' areas without their panels, the primary screen's first;
+// none without a GUI application.
+QList<QRect> availableAreas();
+// The available area of the screen under the frame's centre, else of the
+// nearest screen; an empty rectangle without screens.
+QRect availableAreaOf(const QRect &frame);
 
 } // namespace platform

@@ -123,4 +123,12 @@ void setOuterGeometry(QWidget *window, const QRect &frame)
     setOuterSize(window, frame.size());
 }
 
+void bringToFront(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "settings/DrinksDialog.h"
 
+#include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "platform/Texts.h"
 
@@ -158,6 +159,7 @@ void TfrmDrinks::FormCreate(const QRect &mainFrame)
 {
     setWindowTitle(QStringLiteral("Getränke und Vol%"));
     setFixedSize(ClientWidth, ClientHeight);
+    setFont(platform::formFont());
     m_selectedColumn = NameColumn;
     createGrid();
     placeBelow(mainFrame);
@@ -173,6 +175,7 @@ void TfrmDrinks::createGrid()
     gListe->setHorizontalHeaderLabels({QStringLiteral("Getränk"), QStringLiteral("Vol%")});
     gListe->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     gListe->horizontalHeader()->setSectionsClickable(false);
+    gListe->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     gListe->setColumnWidth(NameColumn, NameColumnWidth);
     gListe->setColumnWidth(StrengthColumn, StrengthColumnWidth);
     gListe->verticalHeader()->hide();

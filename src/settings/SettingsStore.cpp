@@ -216,3 +216,12 @@ void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
         throw platform::UserError(keyCreationMessage(programKey) + u'\n' + store.saveProblem());
     }
 }
+
+bool HasStoredWindowPosition(const platform::RegistryStore &store)
+{
+    for (const char *name : {"MainTop", "MainLeft", "DiagTop", "DiagLeft"}) {
+        if (store.value(settingsKey, QString::fromLatin1(name)))
+            return true;
+    }
+    return false;
+}

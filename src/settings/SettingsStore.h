@@ -14,3 +14,7 @@ class RegistryStore;
 void LoadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks);
 void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
                   const DrinkTable &drinks);
+
+// Whether the store holds a position of either window, as after any run that
+// ended with a save.
+bool HasStoredWindowPosition(const platform::RegistryStore &store);

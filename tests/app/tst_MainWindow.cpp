@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@
 namespace {
 
 const QString settingsKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Settings");
+constexpr int MainWidth = 493;
 const QString drinksKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Drinks");
 
 // The popup menu would block the test; record where it would open instead.
@@ -176,6 +178,9 @@ private Q_SLOTS:
     void weightAndSexRecomputeTheCurve();
     void startHourChangeRefreshesTimes();
     void closeAndStartAgain();
+    void firstStartShowsBothWindows();
+    void positionsOffTheScreensAreBroughtBack();
+    void storedGeometryFitsTheScreen();
     void failedSaveKeepsWindowWorking();
     void failedSaveCanStillQuitWhenTheUserSaysSo();
     void calculateWithoutDrinkDefinitions();
@@ -468,13 +473,59 @@ void TestMainWindow::startHourChangeRefreshesTimes()
     QCOMPARE(program.tableTexts(), program.modelTexts());
 }
 
+void TestMainWindow::firstStartShowsBothWindows()
+{
+    Program program;
+    program.show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect main = platform::outerGeometry(&program.main);
+    const QRect diag = platform::outerGeometry(&program.diag);
+    QVERIFY(area.contains(main));
+    QVERIFY(area.contains(diag));
+    QVERIFY(!main.intersects(diag));
+    QCOMPARE(main.center().x(), area.center().x());
+}
+
+void TestMainWindow::positionsOffTheScreensAreBroughtBack()
+{
+    writeStore(settingsKey, QStringLiteral("MainLeft"), QStringLiteral("3000"));
+    writeStore(settingsKey, QStringLiteral("MainTop"), QStringLiteral("20"));
+    writeStore(settingsKey, QStringLiteral("DiagLeft"), QStringLiteral("100"));
+    writeStore(settingsKey, QStringLiteral("DiagTop"), QStringLiteral("-2000"));
+    Program program;
+    program.show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(platform::outerGeometry(&program.main).topLeft(),
+             QPoint(area.right() + 1 - MainWidth, 20));
+    QCOMPARE(platform::outerGeometry(&program.diag).topLeft(), QPoint(100, area.top()));
+}
+
+void TestMainWindow::storedGeometryFitsTheScreen()
+{
+    {
+        Program program;
+        program.show();
+        // Where a window manager leaves a main window after maximise and restore.
+        platform::setOuterGeometry(&program.main, QRect(-1, -1, MainWidth, 5000));
+        QTRY_COMPARE(program.main.frameGeometry().height(), 5000);
+        QVERIFY(program.main.close());
+    }
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const platform::RegistryStore store;
+    const auto stored = [&store](const char *name) {
+        return store.value(settingsKey, QString::fromLatin1(name))->text.toInt();
+    };
+    QCOMPARE(QPoint(stored("MainLeft"), stored("MainTop")), area.topLeft());
+    QCOMPARE(stored("MainHeight"), area.height());
+}
+
 void TestMainWindow::closeAndStartAgain()
 {
     {
         Program first;
         first.show();
         platform::setOuterGeometry(&first.main, QRect(120, 80, 493, 300));
-        platform::setOuterPosition(&first.diag, QPoint(640, 40));
+        platform::setOuterPosition(&first.diag, QPoint(300, 40));
         first.ui.cbPerson->setCurrentIndex(1);
         Q_EMIT first.ui.cbPerson->activated(1);
         first.ui.UpDKg->stepDown();
@@ -485,7 +536,7 @@ void TestMainWindow::closeAndStartAgain()
     Program second;
     second.show();
     QCOMPARE(platform::outerGeometry(&second.main), QRect(120, 80, 493, 300));
-    QCOMPARE(platform::outerGeometry(&second.diag).topLeft(), QPoint(640, 40));
+    QCOMPARE(platform::outerGeometry(&second.diag).topLeft(), QPoint(300, 40));
     QCOMPARE(second.ui.cbPerson->currentText(), QStringLiteral("Frau"));
     QCOMPARE(second.ui.edKG->text(), QStringLiteral("79"));
     QCOMPARE(second.model().Person().Sex, TSex::Woman);

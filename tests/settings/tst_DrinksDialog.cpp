@@ -1,3 +1,4 @@
+#include "platform/Fonts.h"
 #include "platform/Locale.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryStore.h"
@@ -214,6 +215,10 @@ void TestDrinksDialog::gridLayout()
     for (int row = 0; row < DrinkTableRows; ++row)
         QCOMPARE(grid->rowHeight(row), 15);
     QVERIFY(grid->verticalHeader()->isHidden());
+    // The form font and left-aligned headers, as in the main window's grids.
+    QCOMPARE(grid->font().families(), platform::formFont().families());
+    QCOMPARE(grid->font().pixelSize(), platform::formFont().pixelSize());
+    QCOMPARE(grid->horizontalHeader()->defaultAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
     QVERIFY2(grid->indexWidget(grid->model()->index(0, 0)) != nullptr,
              "the first name cell is edited at once");
 }

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Under openbox: a first start shows both windows side by side on the screen,
+# and a second start, which ends at once without a window of its own, brings
+# back the running copy's minimised main window. A copy that was killed
+# leaves its socket behind; the next start takes it over.
+# Usage: e2e_raise.sh PROGRAM_FOLDER
+set -euo pipefail
+
+program=$(cd "$1" && pwd)/zechwert
+work=$(mktemp -d)
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
+start_xvfb 1024x768x24
+
+openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+pids+=("$!")
+sleep 0.5
+
+window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
+
+# The outer frame as "left top right bottom", decoration included.
+frame_of() {
+    local x y w h l r t b extents
+    read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF}
+        /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
+        END {print x, y, w, h}')
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
+    read -r l r t b <<<"${extents:-0 0 0 0}"
+    echo $((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))
+}
+
+is_minimised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+
+start_first() {
+    "$program" ns >>"$work/program.log" 2>&1 &
+    first_pid=$!
+    pids+=("$first_pid")
+    local t0
+    t0=$(now_ms)
+    wait_for_window '^Zechwert$' "$t0" 10000 >/dev/null
+    wait_for_window '^Trinkdiagramm$' "$t0" 10000 >/dev/null
+    main=$(window_of '^Zechwert$')
+    diag=$(window_of '^Trinkdiagramm$')
+}
+
+# A second start that must end at once with status 0 and show nothing.
+start_second() {
+    local t0 status=0
+    t0=$(now_ms)
+    timeout 5 "$program" ns >>"$work/program.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || fail "the second start ended with status $status"
+    echo "second start took $(($(now_ms) - t0)) ms"
+    [ "$(count_windows '^Zechwert$')" -eq 1 ] || fail "a second main window appeared"
+}
+
+wait_restored() {
+    for _ in $(seq 100); do
+        if ! is_minimised "$1" && xwininfo -id "$1" | grep -q IsViewable; then return; fi
+        sleep 0.05
+    done
+    fail "window $1 is still minimised"
+}
+
+minimise() {
+    xdotool windowminimize --sync "$1"
+    for _ in $(seq 50); do
+        is_minimised "$1" && return
+        sleep 0.05
+    done
+    fail "window $1 did not minimise"
+}
+
+start_first
+sleep 2.5 # the decoration is followed for two seconds after showing
+read -r ml mt mr mb <<<"$(frame_of "$main")"
+read -r dl dt dr db <<<"$(frame_of "$diag")"
+echo "first start: main $ml,$mt-$mr,$mb diagram $dl,$dt-$dr,$db"
+for edge in "$ml" "$mt" "$dl" "$dt"; do [ "$edge" -ge 0 ] || fail "a window is off the screen"; done
+[ "$mr" -le 1024 ] && [ "$dr" -le 1024 ] && [ "$mb" -le 768 ] && [ "$db" -le 768 ] ||
+    fail "a window is off the screen"
+[ "$dt" -ge "$mb" ] || [ "$dl" -ge "$mr" ] || fail "the windows overlap"
+
+minimise "$main"
+start_second
+wait_restored "$main"
+echo "ok: the second start brought back the minimised main window"
+
+kill -9 "$first_pid"
+wait "$first_pid" 2>/dev/null || true
+wait_until_gone '^Zechwert$'
+start_first
+minimise "$main"
+start_second
+wait_restored "$main"
+echo "ok: a start after a killed copy took over its socket"
