@@ -23,6 +23,12 @@ QString programFolder()
     return QString::fromStdString(program.parent_path().string());
 }
 
+QStringList drawingModuleCandidates(const QString &programFolder)
+{
+    return {programFolder + u'/' + ModuleName,
+            programFolder + QStringLiteral("/" ZW_CALC_MODULE_DIR_FROM_PROGRAM "/") + ModuleName};
+}
+
 QString foundModule(const QStringList &candidates)
 {
     for (const QString &candidate : candidates) {
@@ -47,12 +53,6 @@ DrawingEntry loadEntry(const QString &path)
 }
 
 } // namespace
-
-QStringList drawingModuleCandidates(const QString &programFolder)
-{
-    return {programFolder + u'/' + ModuleName,
-            programFolder + QStringLiteral("/" ZW_CALC_MODULE_DIR_FROM_PROGRAM "/") + ModuleName};
-}
 
 int runInDrawingModule(char *argv[], const CalcRequest &request, QTextStream &out, QTextStream &err)
 {
