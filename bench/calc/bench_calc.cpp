@@ -1,5 +1,6 @@
 // zechwert-calc's report against a plain process that prints 97 lines, each
-// started afresh, alternating, with settings of its own.
+// started afresh, alternating, with settings of its own; and the same lines
+// from a QtCore program, the floor for anything built on QtCore.
 
 #include "support/ProcessRuns.h"
 
@@ -20,14 +21,19 @@ bench::Command command(std::vector<std::string> arguments)
     return result;
 }
 
-void compare(const char *title, std::vector<std::string> arguments)
+void compare(const char *program, const char *title, std::vector<std::string> arguments)
 {
-    arguments.insert(arguments.begin(), ZW_CALC);
     const bench::Comparison comparison = bench::compareAlternating(
         command(std::move(arguments)), command({ZW_PLAIN}), Runs, Timeout);
-    std::printf("zechwert-calc %s against a plain process printing 97 lines, %d runs each\n", title,
+    std::printf("%s %s against a plain process printing 97 lines, %d runs each\n", program, title,
                 Runs);
-    bench::printComparison("zechwert-calc", "plain", comparison);
+    bench::printComparison(program, "plain", comparison);
+}
+
+void compareCalc(const char *title, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), ZW_CALC);
+    compare("zechwert-calc", title, std::move(arguments));
 }
 
 } // namespace
@@ -38,10 +44,14 @@ int main()
                                           "--start", "18",         "--drink", "20:00/0,5/5",
                                           "--drink", "21:00/0,5/5"};
     try {
-        compare("text", drinks);
+        compareCalc("text", drinks);
         std::vector<std::string> json = drinks;
         json.push_back("--json");
-        compare("JSON", json);
+        compareCalc("JSON", json);
+        std::vector<std::string> csv = drinks;
+        csv.push_back("--csv");
+        compareCalc("CSV", csv);
+        compare("QtCore alone", "text", {ZW_QTCORE});
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_calc: %s\n", error.what());
         return 1;

@@ -1,8 +1,9 @@
 // Loaded with LD_PRELOAD into the program under test, never linked into it.
 // It ends the process as soon as every window it waits for has painted
 // once. With ZW_OBSERVE_PRINT set to a file, it then opens the print dialog
-// through the "&Drucken" menu entry and writes the milliseconds until the
-// dialog has painted into that file before it ends the process.
+// through the "&Drucken" menu entry, a second later as a user would, and
+// writes the milliseconds until the dialog has painted into that file before
+// it ends the process.
 
 #include <QAction>
 #include <QApplication>
@@ -12,12 +13,15 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <unistd.h>
 
 namespace {
 
 constexpr int MainWindows = 2;
+constexpr std::chrono::seconds UserReachesCommand(1);
 
 QAction *printAction()
 {
@@ -75,10 +79,13 @@ private:
         QAction *action = m_reportPath.isEmpty() ? nullptr : printAction();
         if (action == nullptr)
             _exit(m_reportPath.isEmpty() ? 0 : 3);
-        m_done = false;
-        m_waitingForDialog = true;
-        m_sincePrint.start();
-        action->trigger();
+        // A user reaches the command a good while after the windows are up.
+        QTimer::singleShot(UserReachesCommand, this, [this, action] {
+            m_done = false;
+            m_waitingForDialog = true;
+            m_sincePrint.start();
+            action->trigger();
+        });
     }
 
     void reportDialog()

@@ -2,7 +2,6 @@
 
 #include "app/AnswerLabel.h"
 #include "app/PrintPage.h"
-#include "platform/ProgramInfo.h"
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
 #include "model/PerMilleAnswer.h"
@@ -12,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Screen.h"
 #include "platform/Texts.h"
 #include "platform/WindowFrame.h"
@@ -34,9 +34,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <utility>
 
@@ -51,6 +53,8 @@ constexpr int designColWidth = 53;
 constexpr int buttonTop = 7;
 constexpr int inputTop = 44;
 constexpr int inputHeight = 21;
+// Well below the time a user needs to reach a command in a new window.
+constexpr std::chrono::milliseconds PrinterPreparationDelay(250);
 
 // The weight field and its arrows in one control: the text is read-only, the
 // arrows and the cursor keys step within the range.
@@ -119,7 +123,6 @@ void TfrmMain::FormCreate()
     createClientArea();
     connectHandlers();
     nameControls();
-    configureDiagramPrint(XPrint);
 
     loadSettings();
     UpDateAuswahl();
@@ -338,9 +341,19 @@ void TfrmMain::connectHandlers()
     gGetraenk->horizontalHeader()->viewport()->installEventFilter(this);
 }
 
+TXPrint &TfrmMain::pagePrinter()
+{
+    if (!XPrint) {
+        PrintDialog = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        XPrint = std::make_unique<TXPrint>(*PrintDialog);
+        configureDiagramPrint(*XPrint);
+    }
+    return *XPrint;
+}
+
 void TfrmMain::sbDruckClick()
 {
-    printDrinkingDiagram(this, XPrint,
+    printDrinkingDiagram(this, pagePrinter(),
                          {cbPerson->currentIndex(), edKG->text(), sbCalc->font(), pageProgramLine(),
                           diagramPicture(*diagWindow().Diag()), printRowsOf(m_intakeList),
                           answerLines(diagWindow().Diag()->Model())});
@@ -625,6 +638,10 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         FormShow();
+        // Soon after the windows are up, but before a hand can reach the
+        // print command: the start does not wait for the print system, and
+        // the print dialog opens as fast as with a printer made at start-up.
+        QTimer::singleShot(PrinterPreparationDelay, this, [this] { pagePrinter(); });
     }
     QMainWindow::showEvent(event);
 }

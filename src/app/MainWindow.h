@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -119,6 +120,7 @@ private:
     void sbDruckClick();
     void mHilfeClick();
     void mInfoClick();
+    TXPrint &pagePrinter();
 
     AppSettings &m_settings;
     DrinkTable &m_drinks;
@@ -126,8 +128,10 @@ private:
     TfrmDiag *m_diag = nullptr;
     QLabel *lbAuskunft = nullptr;
     IntakeList m_intakeList;
-    QPrinter PrintDialog{QPrinter::HighResolution};
-    TXPrint XPrint{PrintDialog};
+    // Made on the first print: a printer loads the print system and asks the
+    // print server, which a start that never prints does not need.
+    std::unique_ptr<QPrinter> PrintDialog;
+    std::unique_ptr<TXPrint> XPrint;
     int m_popupEntryIndex = -1;
     bool m_shown = false;
 

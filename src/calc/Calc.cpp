@@ -1,19 +1,15 @@
 #include "calc/Calc.h"
 
 #include "calc/CalcArguments.h"
-#include "calc/CalcPicture.h"
+#include "calc/CalcDrawing.h"
 #include "calc/CalcReport.h"
-#include "model/PerMilleAnswer.h"
-#include "platform/Fonts.h"
 #include "platform/PathPlace.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RegistryStore.h"
 #include "platform/Texts.h"
-#include "print/DiagramPage.h"
 #include "settings/SettingsStore.h"
 
 #include <QFileInfo>
-#include <QPageSize>
 #include <algorithm>
 #include <exception>
 
@@ -26,11 +22,6 @@ void warn(QTextStream &err, const QString &message)
 {
     err << ProgramName << ": Warnung: " << platform::withControlsEscaped(message) << '\n';
 }
-
-struct StoredSettings {
-    AppSettings settings;
-    DrinkTable drinks;
-};
 
 // As in the program, what can be read counts and the rest keeps its default.
 StoredSettings loadStoredSettings(platform::RegistryStore &store, QTextStream &err)
@@ -46,82 +37,6 @@ StoredSettings loadStoredSettings(platform::RegistryStore &store, QTextStream &e
     return stored;
 }
 
-// The file an output option writes, checked against the rules for all of them.
-QString checkedOutputTarget(const QString &option, const QString &path, const QString &storePath)
-{
-    refuseStoreFolder(option, path, storePath);
-    return outputTarget(option, path);
-}
-
-void writePicture(const CalcRequest &request, const AppSettings &settings, PerMilleModel &model,
-                  const QString &storePath)
-{
-    checkedOutputTarget(QStringLiteral("--png"), request.pngPath, storePath);
-    const QImage picture =
-        renderDiagram(model, lookFromSettings(settings), pictureSize(request, settings));
-    savePng(picture, request.pngPath);
-}
-
-QString drinkName(const DrinkRequest &drink, const DrinkTable &drinks)
-{
-    if (!drink.name.isEmpty())
-        return drink.name;
-    const auto stored = std::find_if(drinks.begin(), drinks.end(), [&](const DrinkDefinition &row) {
-        return !row.Name.isEmpty() && row.Strength == drink.strength;
-    });
-    return stored != drinks.end() ? stored->Name : QStringLiteral("Getränk");
-}
-
-// The drinks list as the main window would hold it: sorted by slot, the
-// texts with their two leading blanks.
-std::vector<PrintRow> pageRows(const CalcRequest &request, const PerMilleModel &model,
-                               const DrinkTable &drinks)
-{
-    std::vector<std::pair<int, PrintRow>> rows;
-    const QString blanks = QStringLiteral("  ");
-    for (const DrinkRequest &drink : request.drinks) {
-        const int slot = resolveSlot(drink, model.TimeLabels());
-        rows.push_back({slot,
-                        {blanks + model.TimeLabels().at(slot), blanks + drinkName(drink, drinks),
-                         blanks + drink.litresText}});
-    }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<PrintRow> sorted;
-    for (auto &row : rows)
-        sorted.push_back(std::move(row.second));
-    return sorted;
-}
-
-QPageLayout pageLayout(const CalcRequest &request)
-{
-    const QPageSize size(request.paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF());
-}
-
-void writePage(const CalcRequest &request, const StoredSettings &stored, PerMilleModel &model,
-               const QString &storePath)
-{
-    const QString option = QStringLiteral("--pdf");
-    const QString target = checkedOutputTarget(option, request.pdfPath, storePath);
-    PrintPageData data;
-    data.SexIndex = model.Person().Sex == TSex::Men ? 0 : 1;
-    data.WeightText = QString::number(model.Person().Weight);
-    data.CalcFont = platform::arialFont();
-    data.ProgramLine = pageProgramLine();
-    data.Diagram =
-        paperDiagram(model, lookFromSettings(stored.settings),
-                     snapDiagramSize(QSize(stored.settings.DiagBdiag, stored.settings.DiagHdiag)));
-    data.Rows = pageRows(request, model, stored.drinks);
-    data.AnswerLines = answerLines(model);
-    try {
-        printpage::savePdf(target, pageLayout(request), printpage::PdfResolution, data);
-    } catch (const platform::UserError &) {
-        throw platform::UserError(QStringLiteral("%1 '%2': die Datei kann nicht geschrieben werden")
-                                      .arg(option, request.pdfPath));
-    }
-}
-
 void writeReport(const CalcRequest &request, const PerMilleModel &model, QTextStream &out)
 {
     if (request.json)
@@ -135,7 +50,9 @@ void writeReport(const CalcRequest &request, const PerMilleModel &model, QTextSt
         throw platform::UserError(QStringLiteral("Die Ausgabe kann nicht geschrieben werden"));
 }
 
-int report(QTextStream &err, const QString &message, int status)
+} // namespace
+
+int reportError(QTextStream &err, const QString &message, int status)
 {
     for (const QString &line : message.split(u'\n'))
         err << ProgramName << ": " << platform::withControlsEscaped(line) << '\n';
@@ -144,8 +61,6 @@ int report(QTextStream &err, const QString &message, int status)
     err.flush();
     return status;
 }
-
-} // namespace
 
 void refuseStoreFolder(const QString &option, const QString &path, const QString &storeFile)
 {
@@ -218,13 +133,18 @@ QString versionText()
            QString::fromUtf8(CopyrightLine) + u'\n';
 }
 
-bool needsPicture(const QStringList &arguments)
+bool needsDrawing(const CalcRequest &request)
+{
+    return !request.pngPath.isEmpty() || !request.pdfPath.isEmpty();
+}
+
+std::optional<CalcRequest> parseCommandLine(const QStringList &arguments, QTextStream &err)
 {
     try {
-        const CalcRequest request = parseArguments(arguments);
-        return !request.pngPath.isEmpty() || !request.pdfPath.isEmpty();
-    } catch (const ArgumentError &) {
-        return false;
+        return parseArguments(arguments);
+    } catch (const ArgumentError &error) {
+        reportError(err, error.message(), ExitBadArgument);
+        return std::nullopt;
     }
 }
 
@@ -234,10 +154,9 @@ void useOffscreenUnlessChosen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const CalcRequest &request, QTextStream &out, QTextStream &err, Drawing *drawing)
 {
     try {
-        const CalcRequest request = parseArguments(arguments);
         if (request.help || request.version) {
             out << (request.help ? usageText() : versionText());
             return ExitSuccess;
@@ -246,18 +165,24 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         const StoredSettings stored = loadStoredSettings(store, err);
         PerMilleModel model = buildModel(request, stored.settings);
         if (!request.pngPath.isEmpty())
-            writePicture(request, stored.settings, model, store.filePath());
+            drawing->writePicture(request, stored.settings, model, store.filePath());
         if (!request.pdfPath.isEmpty())
-            writePage(request, stored, model, store.filePath());
+            drawing->writePage(request, stored, model, store.filePath());
         writeReport(request, model, out);
         return ExitSuccess;
     } catch (const ArgumentError &error) {
-        return report(err, error.message(), ExitBadArgument);
+        return reportError(err, error.message(), ExitBadArgument);
     } catch (const platform::UserError &error) {
-        return report(err, error.message(), ExitFailure);
+        return reportError(err, error.message(), ExitFailure);
     } catch (const std::exception &error) {
-        return report(err, QString::fromLocal8Bit(error.what()), ExitFailure);
+        return reportError(err, QString::fromLocal8Bit(error.what()), ExitFailure);
     }
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Drawing *drawing)
+{
+    const std::optional<CalcRequest> request = parseCommandLine(arguments, err);
+    return request ? run(*request, out, err, drawing) : ExitBadArgument;
 }
 
 } // namespace calc

@@ -1,9 +1,8 @@
 #include "calc/Calc.h"
+#include "calc/CalcModule.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <memory>
 #include <unistd.h>
 
 int main(int argc, char *argv[])
@@ -12,17 +11,6 @@ int main(int argc, char *argv[])
     for (int index = 1; index < argc; ++index)
         arguments << QString::fromLocal8Bit(argv[index]);
 
-    // Qt sees the program name only: a file name such as -platform is ours,
-    // not an option of Qt's.
-    int applicationArgc = 1;
-    std::unique_ptr<QCoreApplication> application;
-    if (calc::needsPicture(arguments)) {
-        calc::useOffscreenUnlessChosen();
-        application = std::make_unique<QGuiApplication>(applicationArgc, argv);
-    } else {
-        application = std::make_unique<QCoreApplication>(applicationArgc, argv);
-    }
-
     // Unbuffered, so that a failed write (a full disk) reaches the stream's status.
     QFile standardOutput;
     QFile standardError;
@@ -30,5 +18,16 @@ int main(int argc, char *argv[])
     standardError.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     QTextStream out(&standardOutput);
     QTextStream err(&standardError);
-    return calc::run(arguments, out, err);
+
+    const std::optional<calc::CalcRequest> request = calc::parseCommandLine(arguments, err);
+    if (!request)
+        return calc::ExitBadArgument;
+    // The picture and the page need QtGui and fonts; the text output loads none of them.
+    if (calc::needsDrawing(*request))
+        return calc::runInDrawingModule(argv, *request, out, err);
+    // Qt sees the program name only: a file name such as -platform is ours,
+    // not an option of Qt's.
+    int applicationArgc = 1;
+    QCoreApplication application(applicationArgc, argv);
+    return calc::run(*request, out, err, nullptr);
 }

@@ -344,6 +344,7 @@ void TfrmDiag::FormCreate()
 
 void TfrmDiag::applyDiagramSettings()
 {
+    m_diag->BeginUpdate();
     for (const ColorTarget &target : ColorTargets)
         (m_diag->*target.set)(m_settings.*target.field);
 
@@ -355,6 +356,7 @@ void TfrmDiag::applyDiagramSettings()
     TPerson &person = m_diag->Person();
     person.Weight = m_settings.DiagKg;
     person.Sex = m_settings.DiagSex != 0 ? TSex::Woman : TSex::Men;
+    m_diag->EndUpdate();
 }
 
 void TfrmDiag::setFirstCommandStates()

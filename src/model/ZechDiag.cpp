@@ -139,9 +139,21 @@ void TZechDiag::SetDiagFont(const QFont &font)
 
 void TZechDiag::Redraw()
 {
+    if (m_updateDepth > 0) {
+        m_redrawDue = true;
+        return;
+    }
     m_surface = drawSurface();
     if (isVisible())
         repaint();
+}
+
+void TZechDiag::EndUpdate()
+{
+    if (--m_updateDepth == 0 && m_redrawDue) {
+        m_redrawDue = false;
+        Redraw();
+    }
 }
 
 void TZechDiag::PaintToCanvas(QImage &target)

@@ -60,6 +60,10 @@ public:
 
     // Drawing
     void Redraw();
+    // Between these, Redraw only notes that a drawing is due; EndUpdate draws
+    // once, so that applying many settings costs one drawing.
+    void BeginUpdate() { ++m_updateDepth; }
+    void EndUpdate();
     // Draws at the target's device pixel ratio (1 for a null target); system
     // colours resolve as on screen, or from the given palette.
     void PaintToCanvas(QImage &target);
@@ -93,6 +97,8 @@ private:
     DiagramLook m_look;
     Qt::CursorShape m_diagCursor = Qt::CrossCursor;
     QImage m_surface;
+    int m_updateDepth = 0;
+    bool m_redrawDue = false;
     std::array<QRect, PerMilleModel::SlotCount> m_slotRegions{};
     QString m_hoverText;
     QStringList m_perMilleTexts;

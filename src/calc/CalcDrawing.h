@@ -1,0 +1,34 @@
+#pragma once
+
+#include "calc/CalcArguments.h"
+#include "model/PerMille.h"
+#include "settings/Settings.h"
+
+#include <QString>
+#include <QTextStream>
+
+namespace calc {
+
+struct StoredSettings {
+    AppSettings settings;
+    DrinkTable drinks;
+};
+
+// The picture and the page. They need QtGui and fonts, which the text, JSON
+// and CSV output must not load, so they live behind this interface.
+class Drawing {
+public:
+    virtual ~Drawing() = default;
+    virtual void writePicture(const CalcRequest &request, const AppSettings &settings,
+                              PerMilleModel &model, const QString &storePath) = 0;
+    virtual void writePage(const CalcRequest &request, const StoredSettings &stored,
+                           PerMilleModel &model, const QString &storePath) = 0;
+};
+
+// The drawing part as a module beside the program: its entry point runs the
+// whole request under a QGuiApplication.
+using DrawingEntry = int (*)(char *argv[], const CalcRequest &request, QTextStream &out,
+                             QTextStream &err);
+constexpr const char *DrawingEntryName = "zechwertCalcDraw";
+
+} // namespace calc

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "calc/CalcArguments.h"
+
+#include <QString>
+#include <QTextStream>
+
+namespace calc {
+
+// Loads the drawing module and runs the request in it; reports a module
+// that cannot be loaded as a failure. The module is looked for beside the
+// program (the build tree), then in the program's library folder relative to
+// its own folder (an installation): only the program's own place counts,
+// never the environment or the current folder.
+int runInDrawingModule(char *argv[], const CalcRequest &request, QTextStream &out,
+                       QTextStream &err);
+
+} // namespace calc
