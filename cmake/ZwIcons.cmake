@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program icon in the hicolor sizes, rendered from the one SVG at build
 # time into ${ZW_ICON_DIR}/<N>x<N>/apps/${ZW_APP_ID}.png, and installed with
 # the SVG as the scalable size. The target zw_icons renders them.

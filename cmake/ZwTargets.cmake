@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every layer is a static library made of the sources in its folder, so a
 # new file needs no edit of a build file. A folder may hold more than one
 # library: zw_layer(<name> FILES <stem>...) takes the files of those stems

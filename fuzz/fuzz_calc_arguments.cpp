@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of zechwert-calc; NUL bytes separate the arguments.
 #include "calc/CalcArguments.h"
 

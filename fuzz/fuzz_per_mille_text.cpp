@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-mille text reader on any text, and the fast rounding path against
 // writing the text and reading it back.
 #include "model/PerMille.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store file as outside input, read through LoadSettings as at start.
 #include "platform/Errors.h"
 #include "platform/RegistryStore.h"

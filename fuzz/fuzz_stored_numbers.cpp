@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts of the store: any text is read without fault, and a decimal
 // written back reads as the value it was written from, to its one decimal.
 #include "settings/StoredText.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and runs each for the given seconds
 # (default 60) on a copy of its seed corpus. Findings go to build-fuzz/findings.
 set -euo pipefail

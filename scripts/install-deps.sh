@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what a fresh Debian machine lacks to build, run and test Zechwert.
 # Safe to run again: packages that are there already are left alone.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Zechwert and starts it. Arguments go to the program ("ns" skips the
 # splash screen).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test, then the unit tests once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target briefly.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for a command-line report: a plain C++ process that prints 97
 // lines of the tool's text form.
 

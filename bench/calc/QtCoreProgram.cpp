@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What QtCore alone costs a command-line report: the plain process's 97
 // lines, written as zechwert-calc writes them, through a QTextStream under a
 // QCoreApplication.

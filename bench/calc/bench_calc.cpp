@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zechwert-calc's report against a plain process that prints 97 lines, each
 // started afresh, alternating, with settings of its own; and the same lines
 // from a QtCore program, the floor for anything built on QtCore.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own cost of what the program shows at its first start: a
 // table of 99 rows at 0,00 and a painted 434 x 170 diagram with the empty
 // curve, each in a window of its own. The

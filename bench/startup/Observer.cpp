@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded with LD_PRELOAD into the program under test, never linked into it.
 // It ends the process as soon as every window it waits for has painted
 // once. With ZW_OBSERVE_PRINT set to a file, it then opens the print dialog

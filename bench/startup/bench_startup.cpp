@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the program against a bare Qt program with the same visible
 // content, from spawn until both windows have painted, offscreen and under
 // Xvfb; then the time the print dialog takes to open.

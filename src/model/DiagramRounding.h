@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Truncates toward zero and adds 1 when the fraction is at least 0.5, so

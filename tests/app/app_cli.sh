@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real zechwert with --help and --version: each prints its text and
 # ends at once, with no window, no lock file and no settings file.
 set -uo pipefail

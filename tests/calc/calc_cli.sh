@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real zechwert-calc: exit statuses, standard output and error, a
 # picture drawn without a desktop, and a settings folder that stays empty.
 set -uo pipefail

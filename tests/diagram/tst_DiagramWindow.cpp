@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagram/DiagramWindow.h"
 #include "platform/Colors.h"
 #include "platform/Locale.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a real window manager, which frames the windows after they appear:
 # both windows moved by the user come back at exactly the same place and size
 # at the next start, and the list of drinks starts empty again.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under openbox: a first start shows both windows side by side on the screen,
 # and a second start, which ends at once without a window of its own, brings
 # back the running copy's minimised main window. A copy that was killed

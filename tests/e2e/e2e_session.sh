@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The session around the program: racing starts leave one copy whatever the
 # runtime folder is, and SIGTERM or SIGHUP end it with its settings saved.
 # Usage: e2e_session.sh PROGRAM_FOLDER

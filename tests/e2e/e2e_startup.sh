@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program on its own X server, as a user would: the "ns"
 # switch, the single instance, a killed first copy, a renamed copy and the
 # splash screen.

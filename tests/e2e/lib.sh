@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end scripts: a private X server, the program's
 # folders in a temporary place, and waiting for windows by their titles.
 # The sourcing script sets $work (a temporary folder it owns).

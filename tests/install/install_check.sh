@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree into an empty prefix and checks the tree as a
 # packager and a software centre would: both validators, every icon size, the
 # man pages and the completion against the programs' own --help.

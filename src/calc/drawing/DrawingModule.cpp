@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/Calc.h"
 #include "calc/CalcDrawing.h"
 #include "calc/CalcPage.h"
