@@ -56,6 +56,12 @@ def walk(node, depth, lines, unnamed, charts):
                        + (f" (hint '{description}')" if description else ""))
     if role == pyatspi.ROLE_CHART:
         charts.append((name, description))
+    if role == pyatspi.ROLE_TABLE:
+        table = node.queryTable()
+        headers = [table.getColumnDescription(c).strip() for c in range(table.nColumns)]
+        lines.append(f"{'  ' * depth}  column headers {headers}")
+        if not any(headers):
+            unnamed.append(f"column headers of table '{name}'")
     for child in node:
         if child is not None and child.getRole() not in SKIPPED_CHILDREN:
             walk(child, depth + 1, lines, unnamed, charts)
