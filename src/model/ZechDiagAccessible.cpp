@@ -7,6 +7,18 @@
 
 namespace {
 
+// The slot under the read-out first, as it is what changes at a step; then
+// the answer read from the curve.
+QString diagramDescription(const TZechDiag &diag)
+{
+    QStringList lines = answerLines(diag.Model());
+    if (lines.isEmpty())
+        return QStringLiteral("Noch kein Getränk eingetragen");
+    if (!diag.HoverText().isEmpty())
+        lines.prepend(diag.HoverText());
+    return lines.join(QStringLiteral("; "));
+}
+
 class ZechDiagAccessible final : public QAccessibleWidget {
 public:
     explicit ZechDiagAccessible(TZechDiag *diag) : QAccessibleWidget(diag, QAccessible::Chart) {}
@@ -28,17 +40,6 @@ public:
 };
 
 } // namespace
-
-QString diagramDescription(const TZechDiag &diag)
-{
-    QStringList lines = answerLines(diag.Model());
-    if (lines.isEmpty())
-        return QStringLiteral("Noch kein Getränk eingetragen");
-    // The slot under the read-out first: it is what changed at a step.
-    if (!diag.HoverText().isEmpty())
-        lines.prepend(diag.HoverText());
-    return lines.join(QStringLiteral("; "));
-}
 
 QAccessibleInterface *zechDiagAccessible(const QString &className, QObject *object)
 {

@@ -4,14 +4,8 @@
 
 class QAccessibleInterface;
 class QObject;
-class TZechDiag;
 
-// What a screen reader is told about the diagram control: its name, the
-// answer read from the curve and the slot under the read-out.
-
-// The description: the slot under the read-out and the answer lines of the
-// curve, or that no drink was entered.
-QString diagramDescription(const TZechDiag &diag);
-
-// The factory for QAccessible::installFactory.
+// The diagram control as a screen reader sees it: the chart "Trinkdiagramm",
+// the slot under the read-out as its value, and a description that tells that
+// slot and the answer read from the curve. For QAccessible::installFactory.
 QAccessibleInterface *zechDiagAccessible(const QString &className, QObject *object);
