@@ -17,7 +17,7 @@ mapfile -t bus < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 
 [ ${#bus[@]} -eq 2 ] || fail "no session bus: $(cat "$work/bus.log")"
 pids+=("${bus[1]}")
 export DBUS_SESSION_BUS_ADDRESS=${bus[0]}
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 openbox >/dev/null 2>&1 &
 pids+=($!)
@@ -25,6 +25,7 @@ pids+=($!)
 pids+=($!)
 wait_for_window '^Trinkdiagramm$' "$(now_ms)" 10000 >/dev/null
 
+# The system's python3, which carries pyatspi, whatever python3 comes first on PATH.
 check() {
     /usr/bin/python3 "$here/atspi_names.py" Zechwert "$@" >"$work/check.log" 2>&1 ||
         fail "$(cat "$work/check.log")"
