@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AnswerLabel.h"
+#include "app/InputKind.h"
 #include "app/PrintPage.h"
 #include "app/StringGrid.h"
 #include "diagram/DiagramWindow.h"
@@ -30,10 +31,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -57,8 +60,9 @@ constexpr int inputHeight = 21;
 // Well below the time a user needs to reach a command in a new window.
 constexpr std::chrono::milliseconds PrinterPreparationDelay(250);
 
-// The weight field and its arrows in one control: the text is read-only, the
-// arrows and the cursor keys step within the range.
+// The weight field and its arrows in one control: the arrows and the cursor
+// keys step within the range, and a number typed in takes effect once the
+// range accepts it; text beyond the range cannot be typed.
 class WeightSpinBox final : public QSpinBox {
 public:
     explicit WeightSpinBox(QWidget *parent) : QSpinBox(parent)
@@ -67,16 +71,16 @@ public:
         setValue(80);
         setWrapping(false);
         setGroupSeparatorShown(false);
-        lineEdit()->setReadOnly(true);
     }
     QLineEdit *editor() const { return lineEdit(); }
 
-    // The field never takes the focus, so its text is not marked after a
-    // step as if it were being edited.
+    // Clicked arrows leave the focus elsewhere, so the text is not marked
+    // as if it were being edited; with the focus, it is marked to be typed over.
     void stepBy(int steps) override
     {
         QSpinBox::stepBy(steps);
-        lineEdit()->deselect();
+        if (!hasFocus())
+            lineEdit()->deselect();
     }
 };
 
@@ -124,6 +128,8 @@ void TfrmMain::FormCreate()
     createClientArea();
     connectHandlers();
     nameControls();
+    setShortcuts();
+    setTabOrder();
 
     loadSettings();
     UpDateAuswahl();
@@ -166,6 +172,27 @@ void TfrmMain::nameControls()
     };
     for (const auto &[control, name] : controls)
         control->setObjectName(QString::fromLatin1(name));
+}
+
+void TfrmMain::setShortcuts()
+{
+    mHilfe->setShortcut(Qt::Key_F1);
+    mDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mEnde->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mAusfuehren->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // Only while the drinks grid has the focus, for its selected row.
+    EintragLoeschen->setShortcut(Qt::Key_Delete);
+    EintragLoeschen->setShortcutContext(Qt::WidgetShortcut);
+    gGetraenk->addAction(EintragLoeschen);
+    EintragLoeschen->installEventFilter(this);
+}
+
+void TfrmMain::setTabOrder()
+{
+    const std::initializer_list<QWidget *> order{cbPerson, UpDKg,     cbGetraenk, cbLiter,
+                                                 cbZeit,   gGetraenk, gZechwert};
+    for (auto it = order.begin(); it + 1 != order.end(); ++it)
+        QWidget::setTabOrder(*it, *(it + 1));
 }
 
 void TfrmMain::loadSettings()
@@ -269,12 +296,15 @@ void TfrmMain::createInputRow()
 
     auto *weight = new WeightSpinBox(Panel2);
     weight->setGeometry(74, inputTop, 50, inputHeight);
-    weight->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click does not keep the focus there.
+    weight->setFocusPolicy(Qt::TabFocus);
     platform::wheelOnlyWhenFocused(weight);
     weight->setToolTip(QStringLiteral("Gewicht in Kg"));
+    weight->setAccessibleName(weight->toolTip());
     UpDKg = weight;
     edKG = weight->editor();
     edKG->setToolTip(QStringLiteral("Gewicht in Kg"));
+    edKG->setAccessibleName(edKG->toolTip());
 
     cbGetraenk = dropDownList(Panel2, QStringLiteral("Getränk"), {128, inputTop, 138, inputHeight});
     cbLiter = dropDownList(Panel2, QStringLiteral("Liter"), {270, inputTop, 58, inputHeight});
@@ -285,6 +315,7 @@ void TfrmMain::createInputRow()
     cbLiter->setInsertPolicy(QComboBox::NoInsert);
     cbLiter->setCompleter(nullptr);
     cbLiter->lineEdit()->setMaxLength(TypedLitresMaxLength);
+    cbLiter->lineEdit()->setAccessibleName(cbLiter->toolTip());
     cbZeit = dropDownList(Panel2, QStringLiteral("Uhrzeit Trinkbeginn"),
                           {332, inputTop, 66, inputHeight});
 }
@@ -296,13 +327,16 @@ void TfrmMain::createPanel1()
     gGetraenk = new StringGrid(4, 2, Panel1);
     gGetraenk->setSelectionBehavior(QAbstractItemView::SelectRows);
     gGetraenk->setSelectionMode(QAbstractItemView::SingleSelection);
-    gGetraenk->setFocusPolicy(Qt::ClickFocus);
+    gGetraenk->setFocusPolicy(Qt::StrongFocus);
     gGetraenk->setFixedWidth(360);
+    gGetraenk->setAccessibleName(QStringLiteral("Getränkeliste"));
 
     gZechwert = new StringGrid(3, 99, Panel1);
     // No cell of the per-mille table can be selected.
     gZechwert->setSelectionMode(QAbstractItemView::NoSelection);
-    gZechwert->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it to scroll with the keys; a click does not focus it.
+    gZechwert->setFocusPolicy(Qt::TabFocus);
+    gZechwert->setAccessibleName(QStringLiteral("Zechwerttabelle"));
     gZechwert->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     gZechwert->setFixedWidth(125);
 
@@ -310,6 +344,8 @@ void TfrmMain::createPanel1()
         grid->SetRowHeight(rowHeight);
         grid->horizontalHeader()->setDefaultSectionSize(designColWidth);
         grid->setMinimumHeight(2 * rowHeight);
+        // Tab moves on to the next control, not to the next cell.
+        grid->setTabKeyNavigation(false);
     }
 
     auto *grids = new QHBoxLayout(Panel1);
@@ -334,12 +370,16 @@ void TfrmMain::connectHandlers()
     connect(cbPerson, &QComboBox::activated, this, &TfrmMain::cbPersonClick);
     connect(UpDKg, &QSpinBox::valueChanged, this, &TfrmMain::UpDKgClick);
     for (QComboBox *chooser : {cbGetraenk, cbLiter, cbZeit})
-        connect(chooser, &QComboBox::activated, this, &TfrmMain::FocusPanel);
+        connect(chooser, &QComboBox::activated, this, &TfrmMain::FocusPanelAfterMouse);
+    m_inputKind = new InputKind(this);
+    for (QComboBox *chooser : {cbPerson, cbGetraenk, cbLiter, cbZeit})
+        m_inputKind->watch(chooser);
 
     edKG->installEventFilter(this);
     gGetraenk->installEventFilter(this);
     gGetraenk->viewport()->installEventFilter(this);
     gGetraenk->horizontalHeader()->viewport()->installEventFilter(this);
+    gZechwert->installEventFilter(this);
 }
 
 TXPrint &TfrmMain::pagePrinter()
@@ -355,9 +395,10 @@ TXPrint &TfrmMain::pagePrinter()
 void TfrmMain::sbDruckClick()
 {
     printDrinkingDiagram(this, pagePrinter(),
-                         {cbPerson->currentIndex(), edKG->text(), sbCalc->font(), pageProgramLine(),
-                          diagramPicture(*diagWindow().Diag()), printRowsOf(m_intakeList),
-                          answerLines(diagWindow().Diag()->Model())});
+                         // The weight in use, not a number half typed.
+                         {cbPerson->currentIndex(), QString::number(UpDKg->value()), sbCalc->font(),
+                          pageProgramLine(), diagramPicture(*diagWindow().Diag()),
+                          printRowsOf(m_intakeList), answerLines(diagWindow().Diag()->Model())});
 }
 
 void TfrmMain::mHilfeClick()
@@ -511,7 +552,7 @@ void TfrmMain::sbClearClick()
 
 void TfrmMain::cbPersonClick()
 {
-    FocusPanel();
+    FocusPanelAfterMouse();
     const int index = cbPerson->currentIndex();
     diagWindow().ChangeSex(index);
     m_settings.DiagSex = static_cast<std::uint8_t>(index & 0xFF);
@@ -531,6 +572,12 @@ void TfrmMain::UpDKgClick()
 void TfrmMain::FocusPanel()
 {
     Panel1->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmMain::FocusPanelAfterMouse()
+{
+    if (!m_inputKind->lastByKeyboard())
+        FocusPanel();
 }
 
 void TfrmMain::gGetraenkExit()
@@ -553,7 +600,64 @@ void TfrmMain::gGetraenkMouseUp(Qt::MouseButton button, const QPoint &pos, const
         return;
     }
     m_popupEntryIndex = cell.row - 1;
+    m_entryChosenByKeyboard = false;
     OpenPopupMenu(screenPos);
+}
+
+bool TfrmMain::chooseSelectedEntry()
+{
+    const QModelIndexList rows = gGetraenk->selectionModel()->selectedRows();
+    if (rows.isEmpty() || rows.first().row() >= static_cast<int>(m_intakeList.size()))
+        return false;
+    m_popupEntryIndex = rows.first().row();
+    m_entryChosenByKeyboard = true;
+    return true;
+}
+
+// Below the selected row, as the mouse would open it there.
+void TfrmMain::openPopupByKeyboard()
+{
+    if (!chooseSelectedEntry())
+        return;
+    const QRect row = gGetraenk->visualRect(gGetraenk->model()->index(m_popupEntryIndex, 0));
+    OpenPopupMenu(gGetraenk->viewport()->mapToGlobal(row.bottomLeft()));
+}
+
+bool TfrmMain::drinksGridKeyPress(const QKeyEvent &key)
+{
+    const bool menuKey = key.key() == Qt::Key_Menu ||
+                         (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+    if (menuKey)
+        openPopupByKeyboard();
+    return menuKey;
+}
+
+// The table shows values only: the keys scroll it.
+bool TfrmMain::perMilleTableKeyPress(const QKeyEvent &key)
+{
+    QScrollBar *bar = gZechwert->verticalScrollBar();
+    switch (key.key()) {
+    case Qt::Key_Up:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return true;
+    case Qt::Key_Down:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return true;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        return true;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        return true;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return true;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfrmMain::OpenPopupMenu(const QPoint &screenPos)
@@ -575,7 +679,10 @@ void TfrmMain::EintragLoeschenClick()
     else
         diag.ClearAll();
     UpDateGZechwert();
-    FocusPanel();
+    if (m_entryChosenByKeyboard)
+        gGetraenk->setFocus(Qt::OtherFocusReason);
+    else
+        FocusPanel();
 }
 
 void TfrmMain::mEndeClick()
@@ -669,6 +776,12 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
             applySizeLimits();
         return false;
     }
+    if (watched == EintragLoeschen && type == QEvent::Shortcut)
+        return !chooseSelectedEntry();
+    if (watched == gGetraenk && type == QEvent::KeyPress)
+        return drinksGridKeyPress(*static_cast<QKeyEvent *>(event));
+    if (watched == gZechwert && type == QEvent::KeyPress)
+        return perMilleTableKeyPress(*static_cast<QKeyEvent *>(event));
     if (watched == edKG && type == QEvent::MouseButtonRelease) {
         FocusPanel();
         return false;

@@ -16,11 +16,13 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QSpinBox;
 class QToolButton;
+class InputKind;
 class StringGrid;
 class TfrmDiag;
 
@@ -93,6 +95,8 @@ private:
     void createPanel1();
     void connectHandlers();
     void nameControls();
+    void setShortcuts();
+    void setTabOrder();
     void loadSettings();
     void applySettings();
     void setHeaders();
@@ -112,10 +116,19 @@ private:
     void cbPersonClick();
     void UpDKgClick();
     void FocusPanel();
+    // A choice made with the mouse passes the focus to the panel; one made
+    // with the keyboard leaves it where the user works.
+    void FocusPanelAfterMouse();
     void gGetraenkExit();
     // pos in the coordinates of gGetraenk.
     void gGetraenkMouseUp(Qt::MouseButton button, const QPoint &pos, const QPoint &screenPos);
     void EintragLoeschenClick();
+    // The selected row of the drinks grid as the entry to delete; false
+    // when no row with an entry is selected.
+    bool chooseSelectedEntry();
+    void openPopupByKeyboard();
+    bool drinksGridKeyPress(const QKeyEvent &key);
+    bool perMilleTableKeyPress(const QKeyEvent &key);
     void mEndeClick();
     void mDefinitionenClick();
     void sbDruckClick();
@@ -134,6 +147,8 @@ private:
     std::unique_ptr<QPrinter> PrintDialog;
     std::unique_ptr<TXPrint> XPrint;
     int m_popupEntryIndex = -1;
+    bool m_entryChosenByKeyboard = false;
+    InputKind *m_inputKind = nullptr;
     bool m_shown = false;
 
     QFrame *Panel1 = nullptr;

@@ -13,9 +13,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -52,21 +54,24 @@ constexpr int BlankReadOutLength = 55;
 // in the menu) followed by the caption. The Tag is the position + 1.
 struct ColorTarget {
     const char *caption;
+    const char *itemCaption; // with its mnemonic
     platform::TColor (TZechDiag::*get)() const;
     void (TZechDiag::*set)(platform::TColor);
     platform::TColor AppSettings::*field;
 };
 
 const std::array<ColorTarget, 7> ColorTargets{{
-    {"Gitter", &TZechDiag::GridColor, &TZechDiag::SetGridColor, &AppSettings::clGrid},
-    {"Linie", &TZechDiag::LimitLineColor, &TZechDiag::SetLimitLineColor, &AppSettings::clLine},
-    {"Hintergrund", &TZechDiag::ScalaBackColor, &TZechDiag::SetScalaBackColor,
+    {"Gitter", "&Gitter", &TZechDiag::GridColor, &TZechDiag::SetGridColor, &AppSettings::clGrid},
+    {"Linie", "&Linie", &TZechDiag::LimitLineColor, &TZechDiag::SetLimitLineColor,
+     &AppSettings::clLine},
+    {"Hintergrund", "&Hintergrund", &TZechDiag::ScalaBackColor, &TZechDiag::SetScalaBackColor,
      &AppSettings::clBack},
-    {"Zechwert", &TZechDiag::LineColor, &TZechDiag::SetLineColor, &AppSettings::clZech},
-    {"Schrift", &TZechDiag::FontColor, &TZechDiag::SetFontColor, &AppSettings::clFont},
-    {"Schrifthintergrund", &TZechDiag::BackColor, &TZechDiag::SetBackColor,
+    {"Zechwert", "&Zechwert", &TZechDiag::LineColor, &TZechDiag::SetLineColor,
+     &AppSettings::clZech},
+    {"Schrift", "&Schrift", &TZechDiag::FontColor, &TZechDiag::SetFontColor, &AppSettings::clFont},
+    {"Schrifthintergrund", "Schrifthin&tergrund", &TZechDiag::BackColor, &TZechDiag::SetBackColor,
      &AppSettings::clFontBack},
-    {"Skala", &TZechDiag::ScalaColor, &TZechDiag::SetScalaColor, &AppSettings::clScala},
+    {"Skala", "S&kala", &TZechDiag::ScalaColor, &TZechDiag::SetScalaColor, &AppSettings::clScala},
 }};
 
 QColor chooseWithDialog(const QColor &current, const QString &title, QWidget *parent)
@@ -134,6 +139,7 @@ TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
     m_diag->setObjectName(QStringLiteral("Diag"));
     m_diag->SetDiagFont(defaultDiagramFont());
     connect(m_diag, &TZechDiag::mouseMoved, this, &TfrmDiag::DiagMouseMove);
+    connect(m_diag, &TZechDiag::hoverStepped, this, &TfrmDiag::DiagMouseMove);
 
     buildCommands();
     buildToolbar(client);
@@ -180,6 +186,7 @@ void TfrmDiag::buildToolbar(QWidget *client)
     sbFarben = widgets::flatButton(Panel1, "sbFarben", speedButtonRect(250),
                                    QStringLiteral("Diagrammfarben"));
     sbFarben->setIcon(widgets::glyphIcon(Glyph::Colors));
+    sbFarben->setAccessibleName(sbFarben->toolTip());
     sbClipboard = speedButton("sbClipboard", 345, mKopieren, Glyph::Clipboard,
                               QStringLiteral("Diagramm kopieren"));
 
@@ -195,10 +202,11 @@ void TfrmDiag::buildToolbar(QWidget *client)
     tEdit->setGeometry(191, 6, 37, 21);
     tEdit->setReadOnly(true);
     tEdit->setCursor(Qt::ArrowCursor);
-    tEdit->setFocusPolicy(Qt::ClickFocus);
+    tEdit->setFocusPolicy(Qt::StrongFocus);
     tEdit->setContextMenuPolicy(Qt::NoContextMenu);
     tEdit->setTextMargins(0, 0, 0, 0);
     tEdit->setToolTip(QStringLiteral("Uhrzeitbeginn"));
+    tEdit->setAccessibleName(tEdit->toolTip());
     tEdit->installEventFilter(this);
     connect(tEdit, &QLineEdit::textChanged, this, &TfrmDiag::tEditChange);
 
@@ -207,6 +215,10 @@ void TfrmDiag::buildToolbar(QWidget *client)
     UpDownTime->setGeometry(228, 6, 16, 21);
     UpDownTime->setRange(0, 23);
     UpDownTime->setPosition(12);
+    UpDownTime->setAccessibleName(tEdit->toolTip());
+    UpDownTime->upButton()->setAccessibleName(QStringLiteral("Eine Stunde später"));
+    UpDownTime->downButton()->setAccessibleName(QStringLiteral("Eine Stunde früher"));
+    setTabOrder(tEdit, m_diag);
     connect(UpDownTime, &widgets::UpDownArrows::positionStepped, this, &TfrmDiag::UpDownTimeClick);
 
     connect(sbFarben, &QToolButton::clicked, this, &TfrmDiag::sbFarbenClick);
@@ -223,6 +235,9 @@ void TfrmDiag::buildCommands()
     mHoch = addCommand("mHoch", QStringLiteral("Linie &plus"), &TfrmDiag::sbLiniePlusClick);
     mRunter = addCommand("mRunter", QStringLiteral("Linie mi&nus"), &TfrmDiag::sbLinieMinusClick);
     mKopieren = addCommand("mKopieren", QStringLiteral("&Kopieren"), &TfrmDiag::sbClipboardClick);
+    mGroesser->setShortcut(QKeySequence::ZoomIn);
+    mKleiner->setShortcut(QKeySequence::ZoomOut);
+    mKopieren->setShortcut(QKeySequence::Copy);
 }
 
 QAction *TfrmDiag::addCommand(const char *name, const QString &caption, void (TfrmDiag::*handler)())
@@ -281,7 +296,7 @@ void TfrmDiag::buildColorItems(QMenu *menu, const char *namePrefix)
 {
     for (std::size_t i = 0; i < ColorTargets.size(); ++i) {
         const QString caption = QString::fromUtf8(ColorTargets[i].caption);
-        QAction *item = menu->addAction(caption);
+        QAction *item = menu->addAction(QString::fromUtf8(ColorTargets[i].itemCaption));
         item->setObjectName(QString::fromLatin1(namePrefix) + caption);
         item->setData(static_cast<int>(i) + 1);
         connect(item, &QAction::triggered, this, [this, item] { FarbAuswahl(item); });
@@ -303,7 +318,9 @@ bool TfrmDiag::eventFilter(QObject *watched, QEvent *event)
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         layoutClientArea();
     else if (watched == tEdit && event->type() == QEvent::FocusIn)
-        tEditEnter();
+        tEditEnter(static_cast<QFocusEvent *>(event)->reason());
+    else if (watched == tEdit && event->type() == QEvent::KeyPress)
+        return tEditKeyPress(static_cast<QKeyEvent *>(event)->key());
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -575,9 +592,19 @@ void TfrmDiag::tEditChange()
     Q_EMIT startHourChanged(m_diag->TimeLabels());
 }
 
-void TfrmDiag::tEditEnter()
+// A click passes the focus on; Tab leaves it here for Up and Down.
+void TfrmDiag::tEditEnter(Qt::FocusReason reason)
 {
-    Panel1->setFocus(Qt::OtherFocusReason);
+    if (reason == Qt::MouseFocusReason)
+        Panel1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmDiag::tEditKeyPress(int key)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    UpDownTime->step(key == Qt::Key_Up ? 1 : -1);
+    return true;
 }
 
 void TfrmDiag::sbMaxAtMinutesClick(const QObject *sender)

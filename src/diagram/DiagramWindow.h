@@ -90,7 +90,9 @@ private:
     void FarbAuswahl(const QAction *item);
     void UpDownTimeClick();
     void tEditChange();
-    void tEditEnter();
+    void tEditEnter(Qt::FocusReason reason);
+    // Up and Down step the start hour as the arrows do.
+    bool tEditKeyPress(int key);
     void sbMaxAtMinutesClick(const QObject *sender);
     void showMaxAtMinutes(int minutes);
     void sbClipboardClick();

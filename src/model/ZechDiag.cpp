@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/ZechDiag.h"
 
+#include "model/ZechDiagAccessible.h"
 #include "platform/Canvas.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
 
 namespace {
 
@@ -18,12 +24,32 @@ template <typename T> bool assignChanged(T &field, T value)
     return true;
 }
 
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(zechDiagAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void tellScreenReader(TZechDiag *diag)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(diag, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
 TZechDiag::TZechDiag(QWidget *parent) : QWidget(parent)
 {
+    installAccessibleFactory();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // Tab reaches it for the keyboard read-out; a click does not take the focus.
+    setFocusPolicy(Qt::TabFocus);
     SetBounds(x(), y(), 434, 170);
 }
 
@@ -147,6 +173,7 @@ void TZechDiag::Redraw()
     m_surface = drawSurface();
     if (isVisible())
         repaint();
+    tellScreenReader(this);
 }
 
 void TZechDiag::EndUpdate()
@@ -190,6 +217,18 @@ void TZechDiag::paintEvent(QPaintEvent *event)
     const qreal ratio = m_surface.devicePixelRatio();
     QPainter painter(this);
     painter.drawImage(shown, m_surface, QRectF(shown.topLeft() * ratio, shown.size() * ratio));
+    if (hasFocus())
+        drawSlotFocus(painter);
+}
+
+// The keyboard's place: the slot shown, or the whole control before a step.
+void TZechDiag::drawSlotFocus(QPainter &painter)
+{
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = m_hoverSlot >= 0 ? m_slotRegions.at(static_cast<std::size_t>(m_hoverSlot))
+                                   : rect().adjusted(1, 1, -1, -1);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void TZechDiag::changeEvent(QEvent *event)
@@ -223,17 +262,55 @@ void TZechDiag::MouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
     Q_EMIT mouseMoved(modifiers, x, y);
 }
 
+void TZechDiag::keyPressEvent(QKeyEvent *event)
+{
+    if (!HasData() || !stepSlot(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    update();
+    tellScreenReader(this);
+    Q_EMIT hoverStepped();
+}
+
+bool TZechDiag::stepSlot(int key)
+{
+    constexpr int lastSlot = PerMilleModel::SlotCount - 1;
+    switch (key) {
+    case Qt::Key_Left:
+        showSlot(std::max(m_hoverSlot - 1, 0));
+        return true;
+    case Qt::Key_Right:
+        showSlot(std::min(m_hoverSlot + 1, lastSlot));
+        return true;
+    case Qt::Key_Home:
+        showSlot(0);
+        return true;
+    case Qt::Key_End:
+        showSlot(lastSlot);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TZechDiag::updateHover(QPoint position)
 {
     const auto hit = std::find_if(m_slotRegions.cbegin(), m_slotRegions.cend(),
                                   [position](const QRect &r) { return r.contains(position); });
     if (hit == m_slotRegions.cend()) {
         unsetCursor();
+        m_hoverSlot = -1;
         m_hoverText.clear();
         return;
     }
-    const auto slot = static_cast<int>(hit - m_slotRegions.cbegin());
     setCursor(m_diagCursor);
+    showSlot(static_cast<int>(hit - m_slotRegions.cbegin()));
+}
+
+void TZechDiag::showSlot(int slot)
+{
+    m_hoverSlot = slot;
     m_hoverText = TimeLabels().at(slot) + QLatin1Char('=') + m_model.CurveTexts().at(slot);
 }
 

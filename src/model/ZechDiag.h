@@ -18,6 +18,7 @@ public:
 
     // Model
     PerMilleModel &Model() { return m_model; }
+    const PerMilleModel &Model() const { return m_model; }
     TPerson &Person() { return m_model.Person(); }
     bool HasData() const { return m_model.HasData(); }
     void AddDrink(std::uint8_t slot, float litres, float strength);
@@ -72,17 +73,22 @@ public:
     void SetBounds(int left, int top, int width, int height);
     const QImage &Surface() const { return m_surface; }
     const QString &HoverText() const { return m_hoverText; }
+    // The slot of HoverText, -1 for none.
+    int HoverSlot() const { return m_hoverSlot; }
 
     static int RoundToInt(float value);
 
 Q_SIGNALS:
     // Raised after HoverText follows the mouse.
     void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
+    // Raised after Left or Right moved HoverText to another slot.
+    void hoverStepped();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void MouseMove(Qt::KeyboardModifiers modifiers, int x, int y);
 
@@ -93,6 +99,10 @@ private:
     // At the screen's resolution, in the colours the screen shows.
     QImage drawSurface();
     void updateHover(QPoint position);
+    void showSlot(int slot);
+    // Left and Right step from the slot last shown, by mouse or key.
+    bool stepSlot(int key);
+    void drawSlotFocus(QPainter &painter);
 
     PerMilleModel m_model;
     DiagramLook m_look;
@@ -102,5 +112,6 @@ private:
     bool m_redrawDue = false;
     std::array<QRect, PerMilleModel::SlotCount> m_slotRegions{};
     QString m_hoverText;
+    int m_hoverSlot = -1;
     QStringList m_perMilleTexts;
 };

@@ -62,6 +62,8 @@ QToolButton *glyphButton(QWidget *parent, const char *name, const QRect &geometr
     command->setToolTip(hint);
     auto *button = new CommandGlyphButton(parent, glyphIcon(glyph));
     makeFlat(button, name, geometry, hint);
+    // A glyph says nothing to a screen reader.
+    button->setAccessibleName(hint);
     button->showCommand(command);
     return button;
 }

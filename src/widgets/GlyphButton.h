@@ -17,8 +17,8 @@ QToolButton *flatButton(QWidget *parent, const char *name, const QRect &geometry
                         const QString &hint);
 
 // A flat button showing `command` with the glyph; the command's hint is the
-// button's. The glyph stays on the button: an icon on the command would
-// widen its menus.
+// button's, and its accessible name. The glyph stays on the button: an icon
+// on the command would widen its menus.
 QToolButton *glyphButton(QWidget *parent, const char *name, const QRect &geometry, QAction *command,
                          Glyph glyph, const QString &hint);
 

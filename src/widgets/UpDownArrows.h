@@ -26,6 +26,9 @@ public:
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
 
+    // As a click on an arrow: one step up for 1, down for -1.
+    void step(int delta);
+
 Q_SIGNALS:
     // An arrow changed the position.
     void positionStepped(int position);
@@ -35,8 +38,6 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    void step(int delta);
-
     QToolButton *m_up;
     QToolButton *m_down;
     int m_position = 0;

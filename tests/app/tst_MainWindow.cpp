@@ -14,6 +14,8 @@
 #include "widgets/HelpWindow.h"
 #include "widgets/UpDownArrows.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -190,6 +193,13 @@ private Q_SLOTS:
     void focusGoesBackToPanel_data();
     void focusGoesBackToPanel();
     void leavingTheGridParksItsSelection();
+    void keyboardChoiceKeepsTheFocus_data();
+    void keyboardChoiceKeepsTheFocus();
+    void tabVisitsEveryControlInOrder();
+    void weightByKeyboard();
+    void deleteAndMenuKeysOnTheDrinksList();
+    void perMilleTableScrollsWithTheKeys();
+    void everyControlHasAnAccessibleName();
     void commandsRunFromButtonAndMenu_data();
     void commandsRunFromButtonAndMenu();
     void answerFollowsEveryChange();
@@ -260,7 +270,6 @@ void TestMainWindow::startState()
     QCOMPARE(ui.cbZeit->currentIndex(), 0);
     QCOMPARE(ui.cbPerson->currentText(), QStringLiteral("Mann"));
     QCOMPARE(ui.edKG->text(), QStringLiteral("80"));
-    QVERIFY(ui.edKG->isReadOnly());
 }
 
 void TestMainWindow::earlierDrinkIsListedFirst()
@@ -696,8 +705,12 @@ void TestMainWindow::focusGoesBackToPanel()
     QTRY_VERIFY(chooser->hasFocus());
 
     if (choosers.contains(control)) {
-        // A choice made with the keyboard, as in the open list.
-        QTest::keyClick(chooser, Qt::Key_Down);
+        // A click on the second item of the open list.
+        chooser->showPopup();
+        QAbstractItemView *list = chooser->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(chooser->currentIndex(), 1);
     } else if (control == "edKG") {
         QTest::mouseClick(ui.edKG, Qt::LeftButton);
@@ -705,6 +718,162 @@ void TestMainWindow::focusGoesBackToPanel()
         QTest::mouseClick(ui.sbClear, Qt::LeftButton);
     }
     QTRY_VERIFY(ui.Panel1->hasFocus());
+}
+
+void TestMainWindow::keyboardChoiceKeepsTheFocus_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *name : {"cbPerson", "cbGetraenk", "cbLiter", "cbZeit"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::keyboardChoiceKeepsTheFocus()
+{
+    QFETCH(QString, control);
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    auto *chooser = program.main.findChild<QComboBox *>(control);
+    chooser->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(chooser->hasFocus());
+
+    QTest::keyClick(chooser, Qt::Key_Down);
+
+    QCOMPARE(chooser->currentIndex(), 1);
+    QVERIFY(chooser->hasFocus());
+    if (control == "cbPerson")
+        QCOMPARE(program.model().Person().Sex, TSex::Woman);
+}
+
+void TestMainWindow::tabVisitsEveryControlInOrder()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    program.ui.cbPerson->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(program.ui.cbPerson->hasFocus());
+
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+
+    QCOMPARE(visited, QStringList({"cbPerson", "UpDKg", "cbGetraenk", "cbLiter", "cbZeit",
+                                   "gGetraenk", "gZechwert", "cbPerson"}));
+}
+
+// Arrows step within 40..200; a typed number counts once the range takes it,
+// and what the range cannot take is not typed at all.
+void TestMainWindow::weightByKeyboard()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    const MainControls &ui = program.ui;
+    program.addDrink(0, 9, 0);
+    const QStringList at80 = program.tableTexts();
+    ui.UpDKg->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ui.edKG->hasFocus());
+
+    QTest::keyClick(ui.edKG, Qt::Key_Up);
+    QCOMPARE(program.model().Person().Weight, 81);
+    QCOMPARE(program.settings.DiagKg, 81);
+    QVERIFY(program.tableTexts() != at80);
+
+    ui.edKG->selectAll();
+    QTest::keyClicks(ui.edKG, QStringLiteral("95"));
+    QCOMPARE(ui.edKG->text(), QStringLiteral("95"));
+    QCOMPARE(program.model().Person().Weight, 95);
+
+    ui.edKG->selectAll();
+    QTest::keyClicks(ui.edKG, QStringLiteral("3x00"));
+    QCOMPARE(ui.edKG->text(), QStringLiteral("30"));
+    QCOMPARE(program.model().Person().Weight, 95);
+    // Leaving the field puts back the weight in use.
+    ui.cbGetraenk->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(ui.edKG->text(), QStringLiteral("95"));
+
+    ui.UpDKg->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 110; ++i)
+        QTest::keyClick(ui.edKG, Qt::Key_Up);
+    QCOMPARE(program.model().Person().Weight, 200);
+    QVERIFY(m_sink.messages.empty());
+}
+
+void TestMainWindow::deleteAndMenuKeysOnTheDrinksList()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    const MainControls &ui = program.ui;
+    program.addDrink(0, 9, 2);
+    program.addDrink(0, 9, 4);
+    ui.gGetraenk->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ui.gGetraenk->hasFocus());
+
+    // Nothing selected: neither key does anything.
+    QTest::keyClick(ui.gGetraenk, Qt::Key_Delete);
+    QTest::keyClick(ui.gGetraenk, Qt::Key_Menu);
+    QCOMPARE(program.main.Entries().size(), 2u);
+    QVERIFY(program.main.popups.empty());
+
+    ui.gGetraenk->selectRow(1);
+    QTest::keyClick(ui.gGetraenk, Qt::Key_Menu);
+    QTest::keyClick(ui.gGetraenk, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(program.main.popups.size(), 2u);
+    QCOMPARE(program.main.PopupEntryIndex(), 1);
+
+    ui.gGetraenk->selectRow(0);
+    QTest::keyClick(ui.gGetraenk, Qt::Key_Delete);
+    QCOMPARE(program.main.Entries().size(), 1u);
+    QCOMPARE(program.main.Entries().front().Slot, 4);
+    QCOMPARE(program.tableTexts(), program.modelTexts());
+    QVERIFY(ui.gGetraenk->hasFocus());
+    QVERIFY(ui.EintragLoeschen->shortcut() == QKeySequence(Qt::Key_Delete));
+}
+
+void TestMainWindow::perMilleTableScrollsWithTheKeys()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    StringGrid *table = program.ui.gZechwert;
+    table->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(table->hasFocus());
+    const QScrollBar *bar = table->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Down);
+    QCOMPARE(bar->value(), 2 * bar->singleStep());
+    QTest::keyClick(table, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(table, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(table->selectedItems().isEmpty());
+}
+
+// The name a screen reader speaks: the hint where the control shows a glyph.
+void TestMainWindow::everyControlHasAnAccessibleName()
+{
+    Program program;
+    program.show();
+    for (QWidget *control : program.main.findChildren<QWidget *>()) {
+        const bool operated = qobject_cast<QAbstractButton *>(control) != nullptr ||
+                              qobject_cast<QAbstractSpinBox *>(control) != nullptr ||
+                              qobject_cast<QLineEdit *>(control) != nullptr ||
+                              qobject_cast<QComboBox *>(control) != nullptr ||
+                              dynamic_cast<StringGrid *>(control) != nullptr;
+        if (!operated || !control->isVisibleTo(&program.main))
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(face != nullptr);
+        QVERIFY2(!face->text(QAccessible::Name).trimmed().isEmpty(),
+                 qPrintable(control->objectName() + QLatin1Char(' ') +
+                            control->metaObject()->className()));
+    }
+    QCOMPARE(program.ui.sbCalc->accessibleName(), QStringLiteral("Berechnung ausführen"));
 }
 
 void TestMainWindow::leavingTheGridParksItsSelection()
@@ -740,18 +909,22 @@ QString titleOfNextModalDialog(const std::function<void()> &command)
 void TestMainWindow::commandsRunFromButtonAndMenu_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("viaMenu");
+    QTest::addColumn<QString>("way");
     for (const char *command : {"calculate", "clear", "print", "drinks", "help", "info", "end"}) {
-        QTest::addRow("%s, button", command) << QString::fromLatin1(command) << false;
-        QTest::addRow("%s, menu", command) << QString::fromLatin1(command) << true;
+        QTest::addRow("%s, button", command) << QString::fromLatin1(command) << "button";
+        QTest::addRow("%s, menu", command) << QString::fromLatin1(command) << "menu";
     }
+    for (const char *command : {"calculate", "print", "help", "end"})
+        QTest::addRow("%s, key", command) << QString::fromLatin1(command) << "key";
+    QTest::addRow("calculate, keypad Enter") << "calculate"
+                                             << "keypad";
 }
 
-// Each toolbar button and its menu item run the same command.
+// Each toolbar button, its menu item and its key run the same command.
 void TestMainWindow::commandsRunFromButtonAndMenu()
 {
     QFETCH(QString, command);
-    QFETCH(bool, viaMenu);
+    QFETCH(QString, way);
     Program program;
     program.show();
     TfrmMain &main = program.main;
@@ -764,10 +937,22 @@ void TestMainWindow::commandsRunFromButtonAndMenu()
         {"help", {ui.sbHelp, ui.mHilfe}},
         {"info", {ui.sbInfo, ui.mInfo}},
         {"end", {ui.sbEnde, ui.mEnde}}};
+    const std::map<QString, QKeySequence> keys{{"calculate", QKeySequence(Qt::Key_Return)},
+                                               {"print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+                                               {"help", QKeySequence(Qt::Key_F1)},
+                                               {"end", QKeySequence(Qt::CTRL | Qt::Key_Q)}};
     const auto [button, item] = commands.at(command);
-    const auto run = [button, item, viaMenu] {
-        if (viaMenu)
+    QCOMPARE(item->shortcut(), keys.contains(command) ? keys.at(command) : QKeySequence());
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    // Keys go where the keyboard user works, not to the panel.
+    ui.cbGetraenk->setFocus(Qt::TabFocusReason);
+    const auto run = [&, button = button, item = item] {
+        if (way == "menu")
             item->trigger();
+        else if (way == "key")
+            QTest::keySequence(QApplication::focusWidget(), keys.at(command));
+        else if (way == "keypad")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
         else
             QTest::mouseClick(button, Qt::LeftButton);
     };

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +188,9 @@ private Q_SLOTS:
 
     void buttonAndItemRunTheSameCommand_data();
     void buttonAndItemRunTheSameCommand();
+    void disabledCommandIgnoresItsKey();
+    void colorItemsHaveDistinctMnemonics();
+    void diagramIsReachedByTab();
     void gridAndLine_data();
     void gridAndLine();
     void limitSteps_data();
@@ -204,7 +208,7 @@ private Q_SLOTS:
 
     void startHour_arrowsStopAtBothEnds();
     void startHour_reachesMainWindow();
-    void startHour_boxNeverKeepsFocus();
+    void startHour_clickPassesFocusOnTabKeepsIt();
 
     void peakDelay_data();
     void peakDelay();
@@ -585,18 +589,25 @@ void TestDiagramWindow::buttonAndItemRunTheSameCommand_data()
 {
     QTest::addColumn<QString>("buttonName");
     QTest::addColumn<QString>("itemName");
+    QTest::addColumn<QKeySequence>("key");
 
-    QTest::newRow("zoom in") << QStringLiteral("sbPlus") << QStringLiteral("mGroesser");
-    QTest::newRow("zoom out") << QStringLiteral("sbMinus") << QStringLiteral("mKleiner");
-    QTest::newRow("limit up") << QStringLiteral("sbLiniePlus") << QStringLiteral("mHoch");
-    QTest::newRow("limit down") << QStringLiteral("sbLinieMinus") << QStringLiteral("mRunter");
-    QTest::newRow("copy") << QStringLiteral("sbClipboard") << QStringLiteral("mKopieren");
+    QTest::newRow("zoom in") << QStringLiteral("sbPlus") << QStringLiteral("mGroesser")
+                             << QKeySequence(Qt::CTRL | Qt::Key_Plus);
+    QTest::newRow("zoom out") << QStringLiteral("sbMinus") << QStringLiteral("mKleiner")
+                              << QKeySequence(Qt::CTRL | Qt::Key_Minus);
+    QTest::newRow("limit up") << QStringLiteral("sbLiniePlus") << QStringLiteral("mHoch")
+                              << QKeySequence();
+    QTest::newRow("limit down") << QStringLiteral("sbLinieMinus") << QStringLiteral("mRunter")
+                                << QKeySequence();
+    QTest::newRow("copy") << QStringLiteral("sbClipboard") << QStringLiteral("mKopieren")
+                          << QKeySequence(Qt::CTRL | Qt::Key_C);
 }
 
 void TestDiagramWindow::buttonAndItemRunTheSameCommand()
 {
     QFETCH(QString, buttonName);
     QFETCH(QString, itemName);
+    QFETCH(QKeySequence, key);
 
     // One zoom step above the smallest size and a limit near the top, so
     // every command has something to change.
@@ -626,6 +637,78 @@ void TestDiagramWindow::buttonAndItemRunTheSameCommand()
 
     QVERIFY2(afterButton != before, qPrintable(afterButton));
     QCOMPARE(commandState(itemWindow, byItem), afterButton);
+    QCOMPARE(item(itemWindow, qPrintable(itemName))->shortcut(), key);
+    if (key.isEmpty())
+        return;
+
+    QGuiApplication::clipboard()->clear();
+    AppSettings byKey = stored();
+    TfrmDiag keyWindow(byKey);
+    showWindow(keyWindow);
+    keyWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&keyWindow));
+    QTest::keySequence(&keyWindow, key);
+    QCOMPARE(commandState(keyWindow, byKey), afterButton);
+}
+
+void TestDiagramWindow::disabledCommandIgnoresItsKey()
+{
+    AppSettings settings;
+    TfrmDiag window(settings);
+    showWindow(window);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QGuiApplication::clipboard()->clear();
+    item(window, "mKopieren")->setEnabled(false);
+
+    QTest::keySequence(&window, QKeySequence::Copy);
+    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+
+    item(window, "mKopieren")->setEnabled(true);
+    QTest::keySequence(&window, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), window.Diag()->size());
+}
+
+// Both colour menus, so that each item is reached by one letter.
+void TestDiagramWindow::colorItemsHaveDistinctMnemonics()
+{
+    AppSettings settings;
+    TfrmDiag window(settings);
+    for (const char *menuName : {"Farben1", "fPopup"}) {
+        QSet<QChar> letters;
+        for (const QAction *colorItem : part<QMenu>(window, menuName)->actions()) {
+            const QString text = colorItem->text();
+            const qsizetype mark = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(mark >= 0 && mark + 1 < text.size(), qPrintable(text));
+            letters.insert(text.at(mark + 1).toLower());
+            QCOMPARE(QString(text).remove(QLatin1Char('&')),
+                     colorItem->objectName().mid(menuName[0] == 'F' ? 2 : 1));
+        }
+        QCOMPARE(letters.size(), 7);
+    }
+}
+
+// Tab leads from the start hour into the diagram, whose keys move the read-out.
+void TestDiagramWindow::diagramIsReachedByTab()
+{
+    AppSettings settings;
+    TfrmDiag window(settings);
+    showWindow(window);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Diag()->AddDrink(0, 0.5f, 5.0f);
+    window.Diag()->Recalculate();
+    auto *box = part<QLineEdit>(window, "tEdit");
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTRY_VERIFY(window.Diag()->hasFocus());
+    QTest::keyClick(window.Diag(), Qt::Key_Right);
+    QTest::keyClick(window.Diag(), Qt::Key_Right);
+
+    QCOMPARE(window.Diag()->HoverText(), QStringLiteral("12:30=0,13"));
+    QCOMPARE(window.ZechwertText().simplified(), QStringLiteral("Uhrzeit: 12:30 Zechwert: 0,13"));
 }
 
 void TestDiagramWindow::gridAndLine_data()
@@ -969,7 +1052,7 @@ void TestDiagramWindow::startHour_reachesMainWindow()
     QCOMPARE(window.Diag()->Model().SlotGrams(3), grams);
 }
 
-void TestDiagramWindow::startHour_boxNeverKeepsFocus()
+void TestDiagramWindow::startHour_clickPassesFocusOnTabKeepsIt()
 {
     AppSettings settings;
     TfrmDiag window(settings);
@@ -982,10 +1065,19 @@ void TestDiagramWindow::startHour_boxNeverKeepsFocus()
 
     QTest::mouseClick(box, Qt::LeftButton);
     QTRY_VERIFY(panel->hasFocus());
-    box->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(panel->hasFocus());
-    QVERIFY(box->isReadOnly());
     QCOMPARE(box->text(), QStringLiteral("12:00"));
+
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(box->text(), QStringLiteral("14:00"));
+    QCOMPARE(window.Diag()->TimeStart(), 14);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->text(), QStringLiteral("13:00"));
+    QCOMPARE(settings.DiagTime, 13);
+    QVERIFY(box->isReadOnly());
+    QVERIFY(box->hasFocus());
 }
 
 void TestDiagramWindow::peakDelay_data()

@@ -12,9 +12,7 @@ work=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1280x1024x24
 
-openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-sleep 0.5
+start_openbox
 
 window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
 

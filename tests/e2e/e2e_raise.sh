@@ -13,9 +13,7 @@ work=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768x24
 
-openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
-pids+=("$!")
-sleep 0.5
+start_openbox
 
 window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
 

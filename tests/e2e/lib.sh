@@ -76,6 +76,19 @@ window_names() {
 
 # Waits until a window matching the title appears; prints the milliseconds
 # since the given start.
+# Openbox, once it manages windows: a window mapped before that may stay
+# unmanaged and unmapped.
+start_openbox() {
+    openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+    pids+=("$!")
+    local _
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
 wait_for_window() {
     local pattern=$1 start=$2 limit_ms=$3
     while [ "$(count_windows "$pattern")" -eq 0 ]; do

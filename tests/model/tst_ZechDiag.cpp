@@ -2,6 +2,7 @@
 #include "model/ZechDiag.h"
 #include "support/DarkPalette.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void hoverText();
     void mouseLeavesHoverAloneWithoutData();
     void listenerReadsHoverOfCurrentPosition();
+    void keysStepTheReadOutAsTheMouseWould();
+    void screenReaderHearsNameAndAnswer();
     void paintToCanvasLeavesSurfaceAlone();
     void writesRedrawOnlyWhereTheyShow_data();
     void writesRedrawOnlyWhereTheyShow();
@@ -565,6 +568,61 @@ void tst_ZechDiag::mouseLeavesHoverAloneWithoutData()
     moveMouse(*diag, QPoint(5, 50));
     QCOMPARE(diag->HoverText(), QStringLiteral("12:00=0,00"));
     QCOMPARE(diag->cursor().shape(), Qt::CrossCursor);
+}
+
+// From the slot the mouse left, Left and Right show what the mouse would
+// show at the neighbouring slot; the ends hold.
+void tst_ZechDiag::keysStepTheReadOutAsTheMouseWould()
+{
+    auto diag = makeDiagram();
+    addWorkedExampleDrink(*diag);
+    const auto mouseTextAt = [&diag](int slot) {
+        moveMouse(*diag, QPoint(29 + 4 * slot, 50));
+        return diag->HoverText();
+    };
+    QSignalSpy stepped(diag.get(), &TZechDiag::hoverStepped);
+
+    mouseTextAt(1);
+    QTest::keyClick(diag.get(), Qt::Key_Right);
+    const QString second = diag->HoverText();
+    QCOMPARE(second, QStringLiteral("13:00=0,25"));
+    QCOMPARE(second, mouseTextAt(2));
+    QTest::keyClick(diag.get(), Qt::Key_Left);
+    QTest::keyClick(diag.get(), Qt::Key_Left);
+    QCOMPARE(diag->HoverText(), mouseTextAt(0));
+    QTest::keyClick(diag.get(), Qt::Key_Left);
+    QCOMPARE(diag->HoverSlot(), 0);
+    QTest::keyClick(diag.get(), Qt::Key_End);
+    QCOMPARE(diag->HoverText(), mouseTextAt(96));
+    QTest::keyClick(diag.get(), Qt::Key_Right);
+    QCOMPARE(diag->HoverSlot(), 96);
+    QCOMPARE(stepped.count(), 6);
+
+    // Without a drink the keys leave the read-out alone, as the mouse does.
+    diag->ClearAll();
+    QTest::keyClick(diag.get(), Qt::Key_Left);
+    QCOMPARE(diag->HoverSlot(), 96);
+    QCOMPARE(stepped.count(), 6);
+}
+
+void tst_ZechDiag::screenReaderHearsNameAndAnswer()
+{
+    auto diag = makeDiagram();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(diag.get());
+    QVERIFY(face != nullptr);
+    QCOMPARE(face->role(), QAccessible::Chart);
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Trinkdiagramm"));
+    QCOMPARE(face->text(QAccessible::Description), QStringLiteral("Noch kein Getränk eingetragen"));
+
+    addWorkedExampleDrink(*diag);
+    const QString answer = face->text(QAccessible::Description);
+    QVERIFY2(answer.startsWith(QStringLiteral("Höchstwert: 0,")), qPrintable(answer));
+    QVERIFY2(answer.contains(QStringLiteral("; Unter 0")), qPrintable(answer));
+    QVERIFY2(answer.contains(QStringLiteral("; 0,00 \u2030 ab: ")), qPrintable(answer));
+
+    QTest::keyClick(diag.get(), Qt::Key_Right);
+    QCOMPARE(face->text(QAccessible::Value), QStringLiteral("12:00=0,00"));
+    QCOMPARE(face->text(QAccessible::Description), QStringLiteral("12:00=0,00; ") + answer);
 }
 
 void tst_ZechDiag::listenerReadsHoverOfCurrentPosition()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# A screen reader's view: both windows over AT-SPI, every control named, the
+# diagram telling the answer after a drink added with the keyboard alone.
+# Usage: e2e_accessibility.sh PROGRAM_FOLDER
+set -euo pipefail
+
+program=$(cd "$1" && pwd)/zechwert
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+start_xvfb 1280x1024x24
+
+# A private session bus; the accessibility bus starts on it when asked.
+mapfile -t bus < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$work/bus.log")
+[ ${#bus[@]} -eq 2 ] || fail "no session bus: $(cat "$work/bus.log")"
+pids+=("${bus[1]}")
+export DBUS_SESSION_BUS_ADDRESS=${bus[0]}
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+start_openbox
+"$program" ns >"$work/program.log" 2>&1 &
+pids+=($!)
+wait_for_window '^Trinkdiagramm$' "$(now_ms)" 10000 >/dev/null
+
+# The system's python3, which carries pyatspi, whatever python3 comes first on PATH.
+check() {
+    /usr/bin/python3 "$here/atspi_names.py" Zechwert "$@" >"$work/check.log" 2>&1 ||
+        fail "$(cat "$work/check.log")"
+    tail -n1 "$work/check.log"
+}
+
+check --chart-says 'Noch kein Getränk'
+
+# Return in the main window adds the chosen drink.
+main_window=$(xdotool search --onlyvisible --name '^Zechwert$' | head -n1)
+xdotool windowactivate --sync "$main_window"
+xdotool key --window "$main_window" Return
+check --chart-says 'Höchstwert: '
