@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SplashScreen.h"
 
-#include "platform/ProgramInfo.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Screen.h"
 #include "widgets/ShadowedLabel.h"
 

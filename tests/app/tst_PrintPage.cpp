@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PrintPage.h"
-#include "platform/ProgramInfo.h"
 #include "model/PerMilleAnswer.h"
 #include "model/ZechDiag.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramInfo.h"
 #include "print/PagePrinter.h"
 #include "support/DarkPalette.h"
 #include "support/PdfRender.h"

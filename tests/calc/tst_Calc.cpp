@@ -692,10 +692,10 @@ void TestCalc::unwritablePicture_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("status");
-    const QStringList refused{"target is a folder",   "pipe",
-                              "dangling link",        "settings file",
-                              "settings link",        "settings folder link",
-                              "kept aside",           "new in settings folder"};
+    const QStringList refused{"target is a folder", "pipe",
+                              "dangling link",      "settings file",
+                              "settings link",      "settings folder link",
+                              "kept aside",         "new in settings folder"};
     // A folder that cannot hold the file fails the picture's check, and the
     // page's writing.
     const QStringList unwritable{"folder is a file", "missing folder"};
