@@ -14,14 +14,6 @@ start_xvfb 1280x1024x24
 
 start_openbox
 
-window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
-
-# Client position and size as the X server reports them.
-placement() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-
 # Waits until the window has stopped moving and resizing.
 settled_placement() {
     local last now

@@ -15,14 +15,10 @@ start_xvfb 1024x768x24
 
 start_openbox
 
-window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
-
 # The outer frame as "left top right bottom", decoration included.
 frame_of() {
     local x y w h l r t b extents
-    read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF}
-        /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
-        END {print x, y, w, h}')
+    read -r x y w h < <(placement "$1")
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)
     read -r l r t b <<<"${extents:-0 0 0 0}"
     echo $((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))

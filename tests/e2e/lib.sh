@@ -76,6 +76,14 @@ window_names() {
 
 # Waits until a window matching the title appears; prints the milliseconds
 # since the given start.
+window_of() { xdotool search --onlyvisible --name "$1" | head -n1; }
+
+# Client position and size as the X server reports them: "x y width height".
+placement() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
 # Openbox, once it manages windows: a window mapped before that may stay
 # unmanaged and unmapped.
 start_openbox() {
