@@ -12,6 +12,7 @@
 #include "platform/Choosers.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "platform/MaximiseHint.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Screen.h"
@@ -123,6 +124,7 @@ void TfrmMain::FormCreate()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    platform::offerNoMaximise(this);
     setFont(platform::formFont());
     createMenus();
     createClientArea();

@@ -41,7 +41,25 @@ start_and_wait() {
 }
 
 start_and_wait
+
+# Openbox offers to maximise any window that the user may resize; the main
+# window's hints leave both out, so its maximise button does nothing.
+actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+for action in MOVE MINIMIZE CLOSE; do
+    [[ $actions == *_NET_WM_ACTION_$action* ]] || fail "main window cannot $action: $actions"
+done
+[[ $actions != *MAXIMIZE* ]] || fail "openbox offers to maximise the main window: $actions"
+read -r x y width _ <<<"$(settled_placement "$main")"
+unmaximised=$(settled_placement "$main")
+xdotool mousemove $((x + width - 27)) $((y - 11)) click 1 # the title's middle button
+sleep 0.5
+[ "$(settled_placement "$main")" == "$unmaximised" ] ||
+    fail "the maximise button changed the main window to $(settled_placement "$main")"
+echo "ok: no maximise for the main window"
+
 xdotool windowmove --sync "$main" 150 300
+read -r _ _ width _ <<<"$(settled_placement "$main")"
+xdotool windowsize "$main" "$width" 300 # the program may still set the height
 xdotool windowmove --sync "$diag" 700 120
 main_before=$(settled_placement "$main")
 diag_before=$(settled_placement "$diag")
