@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 
 #include "platform/Errors.h"
+#include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 
 #include <QLibraryInfo>
@@ -34,6 +35,15 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     if (m_germanLoaded)
         installTranslator(&m_qtTranslator);
     setDefaultMessageSink(&m_messageDialogs);
+    useFormFamily();
+}
+
+void Application::useFormFamily()
+{
+    QFont desktop = font();
+    desktop.setFamilies(formFont().families());
+    setFont(desktop);
+    setFont(formFont(), "QMenu");
 }
 
 Application::~Application()

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Application.h"
 #include "platform/Errors.h"
+#include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "support/RecordingSink.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>
@@ -52,6 +56,7 @@ private Q_SLOTS:
     void eventLoopGoesOnAfterError();
     void errorBoxHasCaptionAndIcon();
     void qtTextsAreGerman();
+    void dialogsAndMenusTakeTheFormFamily();
 
 private:
     RecordingSink m_sink;
@@ -140,6 +145,18 @@ void TestApplication::qtTextsAreGerman()
     const auto *app = static_cast<platform::Application *>(QCoreApplication::instance());
     QVERIFY(app->hasGermanTranslation());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+void TestApplication::dialogsAndMenusTakeTheFormFamily()
+{
+    const QFont form = platform::formFont();
+    QColorDialog dialog;
+    QCOMPARE(dialog.font().families(), form.families());
+    QMenuBar bar;
+    QMenu *menu = bar.addMenu(QStringLiteral("&Programm"));
+    menu->ensurePolished(); // as before it first opens
+    QCOMPARE(menu->font().families(), form.families());
+    QCOMPARE(menu->font().pixelSize(), form.pixelSize());
 }
 
 // The application object under test replaces the plain one of QTEST_MAIN.
