@@ -29,6 +29,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto SleepStep = 10ms;
+constexpr auto ExposePollStep = 5ms;
+constexpr int ExposeTimeoutMs = 1000;
 
 void setProgramIcon()
 {
@@ -56,8 +58,6 @@ public:
 private:
     bool m_due = false;
 };
-constexpr auto ExposePollStep = 5ms;
-constexpr int ExposeTimeoutMs = 1000;
 
 bool isExposed(const QWidget &window)
 {
