@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <thread>
@@ -30,6 +31,33 @@ using namespace std::chrono_literals;
 constexpr auto SleepStep = 10ms;
 constexpr auto ExposePollStep = 5ms;
 constexpr int ExposeTimeoutMs = 1000;
+
+void setProgramIcon()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zechwert.png")));
+}
+
+// Loading the icon would hold up the first picture; the windows that are up
+// by then get it right after their first paint, later ones when they open.
+class IconAfterFirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_due) {
+            m_due = true;
+            QTimer::singleShot(0, this, [this] {
+                setProgramIcon();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_due = false;
+};
 
 bool isExposed(const QWidget &window)
 {
@@ -89,8 +117,11 @@ void initialiseApplication(QApplication &app, const platform::InstanceLock &lock
     registerIconResources();
     app.setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
     app.setDesktopFileName(QString::fromUtf8(AppId));
-    app.setWindowIcon(QIcon(QStringLiteral(":/icons/zechwert.png")));
-    if (!lock.problem().isEmpty()) {
+    if (lock.problem().isEmpty()) {
+        app.installEventFilter(new IconAfterFirstPaint(&app));
+    } else {
+        // The report comes before any window, with the icon.
+        setProgramIcon();
         platform::showMessage(lockProblemText(lock),
                               QString::fromLatin1(platform::ApplicationTitle),
                               platform::MessageIcon::Warning);

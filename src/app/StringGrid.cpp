@@ -23,11 +23,13 @@ public:
 } // namespace
 
 StringGrid::StringGrid(int colCount, int rowCount, QWidget *parent)
-    : QTableWidget(std::max(rowCount - 1, 0), colCount, parent)
+    : QTableWidget(0, colCount, parent)
 {
     for (int col = 0; col < colCount; ++col)
         setHorizontalHeaderItem(col, new QTableWidgetItem());
+    // Rows only once the row header is hidden: it would measure every one.
     verticalHeader()->hide();
+    setRowCount(std::max(rowCount - 1, 0));
     setShowGrid(false);
     setWordWrap(false);
     // Texts are cut at the cell edge, as in a plain string grid.

@@ -4,15 +4,16 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -20,6 +21,22 @@ namespace platform {
 namespace {
 
 constexpr qsizetype WordLength = sizeof(RaiseWord) - 1;
+constexpr int Backlog = 16;
+
+std::optional<sockaddr_un> addressOf(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    return address;
+}
+
+const sockaddr *asGeneric(const sockaddr_un &address)
+{
+    return reinterpret_cast<const sockaddr *>(&address);
+}
 
 bool peerIsThisUser(int fd)
 {
@@ -29,34 +46,66 @@ bool peerIsThisUser(int fd)
            length == sizeof(peer) && peer.uid == ::geteuid();
 }
 
-void readWord(QLocalSocket *caller, RaiseListener *listener)
+int newSocket()
 {
-    if (caller->state() != QLocalSocket::ConnectedState || caller->bytesAvailable() < WordLength)
-        return;
-    const bool isWord = caller->read(WordLength) == QByteArray(RaiseWord, WordLength);
-    caller->abort();
-    if (isWord)
-        Q_EMIT listener->raiseRequested();
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
-// Reads the caller's word; a caller of another user, one that sends anything
-// else or takes too long is dropped without an answer.
-void serveCaller(QLocalSocket *caller, RaiseListener *listener)
-{
-    if (!peerIsThisUser(static_cast<int>(caller->socketDescriptor()))) {
-        caller->abort();
-        caller->deleteLater();
-        return;
+// One accepted caller: its word is read as it comes; a caller that sends
+// anything else, ends early or takes too long is dropped without an answer.
+class RaiseCaller final : public QObject {
+public:
+    RaiseCaller(int fd, RaiseListener *listener)
+        : QObject(listener), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this, listener] {
+            if (readMore())
+                Q_EMIT listener->raiseRequested();
+        });
+        QTimer::singleShot(RaiseTimeoutMs, this, &RaiseCaller::drop);
     }
-    auto *timeout = new QTimer(caller);
-    timeout->setSingleShot(true);
-    QObject::connect(timeout, &QTimer::timeout, caller, &QLocalSocket::abort);
-    QObject::connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
-    QObject::connect(caller, &QLocalSocket::readyRead, listener,
-                     [caller, listener] { readWord(caller, listener); });
-    timeout->start(RaiseTimeoutMs);
-    readWord(caller, listener);
-}
+    ~RaiseCaller() override { closeSocket(); }
+    RaiseCaller(const RaiseCaller &) = delete;
+    RaiseCaller &operator=(const RaiseCaller &) = delete;
+
+private:
+    // True once the whole word has come.
+    bool readMore()
+    {
+        const ssize_t got = ::recv(m_fd, m_word + m_length, WordLength - m_length, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return false;
+        if (got <= 0) {
+            drop();
+            return false;
+        }
+        m_length += got;
+        if (m_length < WordLength)
+            return false;
+        drop();
+        return std::memcmp(m_word, RaiseWord, WordLength) == 0;
+    }
+
+    void drop()
+    {
+        closeSocket();
+        deleteLater();
+    }
+
+    void closeSocket()
+    {
+        if (m_fd < 0)
+            return;
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    int m_fd;
+    QSocketNotifier m_notifier;
+    char m_word[WordLength] = {};
+    qsizetype m_length = 0;
+};
 
 int remainingMs(const QDeadlineTimer &deadline)
 {
@@ -75,12 +124,10 @@ bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
 
 bool connectTo(int fd, const QByteArray &path, const QDeadlineTimer &deadline)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+    const std::optional<sockaddr_un> address = addressOf(path);
+    if (!address)
         return false;
-    std::memcpy(address.sun_path, path.constData(), path.size());
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0)
+    if (::connect(fd, asGeneric(*address), sizeof(*address)) == 0)
         return true;
     if (errno != EINPROGRESS && errno != EAGAIN)
         return false;
@@ -98,6 +145,14 @@ bool sendWord(int fd, const QDeadlineTimer &deadline)
     return written == WordLength;
 }
 
+// Only a socket is ever ours to remove; anything else at the path stays.
+void removeStaleSocket(const QByteArray &path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+        ::unlink(path.constData());
+}
+
 } // namespace
 
 QString raiseSocketPath(const QString &folder, const QString &name)
@@ -107,32 +162,68 @@ QString raiseSocketPath(const QString &folder, const QString &name)
 }
 
 RaiseListener::RaiseListener(const QString &folder, const QString &name, QObject *parent)
-    : QObject(parent), m_server(new QLocalServer(this))
+    : QObject(parent)
 {
-    if (folder.isEmpty())
+    if (!folder.isEmpty())
+        listenAt(QFile::encodeName(raiseSocketPath(folder, name)));
+}
+
+RaiseListener::~RaiseListener()
+{
+    if (m_fd < 0)
         return;
-    const QString path = raiseSocketPath(folder, name);
-    QLocalServer::removeServer(path);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &RaiseListener::acceptCaller);
-    m_server->listen(path);
+    ::close(m_fd);
+    struct stat info {};
+    if (::lstat(m_path.constData(), &info) == 0 && info.st_dev == m_device &&
+        info.st_ino == m_inode)
+        ::unlink(m_path.constData());
 }
 
-bool RaiseListener::isListening() const
+void RaiseListener::listenAt(const QByteArray &path)
 {
-    return m_server->isListening();
+    const std::optional<sockaddr_un> address = addressOf(path);
+    if (!address)
+        return;
+    const int fd = newSocket();
+    if (fd < 0)
+        return;
+    removeStaleSocket(path);
+    // The socket file takes the socket's mode at bind, so it is never open to others.
+    struct stat info {};
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
+        ::bind(fd, asGeneric(*address), sizeof(*address)) != 0 ||
+        ::lstat(path.constData(), &info) != 0 || ::listen(fd, Backlog) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_path = path;
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &RaiseListener::acceptCallers);
 }
 
-void RaiseListener::acceptCaller()
+void RaiseListener::acceptCallers()
 {
-    while (QLocalSocket *caller = m_server->nextPendingConnection())
-        serveCaller(caller, this);
+    for (;;) {
+        const int caller = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (caller < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (peerIsThisUser(caller))
+            new RaiseCaller(caller, this);
+        else
+            ::close(caller);
+    }
 }
 
 bool requestRaise(const QString &folder, const QString &name)
 {
     const QDeadlineTimer deadline(RaiseTimeoutMs);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    const int fd = newSocket();
     if (fd < 0)
         return false;
     const QByteArray path = QFile::encodeName(raiseSocketPath(folder, name));

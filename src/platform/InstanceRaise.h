@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+#include <sys/types.h>
 
 namespace platform {
 
 // A later start asks the running copy to come to the front. The running copy
 // listens on a socket in the folder of its single-instance lock, which only
 // the user can enter; it still checks that a caller runs as the same user,
-// and it answers nothing but the one fixed word.
+// and it answers nothing but the one fixed word. A plain socket, not Qt's
+// network module: that module alone would make every start slower and larger.
 class RaiseListener final : public QObject {
     Q_OBJECT
 public:
@@ -19,16 +21,24 @@ public:
     // Takes over a socket file left by a copy that was killed: the caller
     // holds the lock, so no other copy of ours can be listening there.
     RaiseListener(const QString &folder, const QString &name, QObject *parent = nullptr);
+    ~RaiseListener() override;
+    RaiseListener(const RaiseListener &) = delete;
+    RaiseListener &operator=(const RaiseListener &) = delete;
 
-    bool isListening() const;
+    bool isListening() const { return m_fd >= 0; }
 
 Q_SIGNALS:
     void raiseRequested();
 
 private:
-    void acceptCaller();
+    void listenAt(const QByteArray &path);
+    void acceptCallers();
 
-    QLocalServer *m_server;
+    int m_fd = -1;
+    QByteArray m_path;
+    // The socket file as bound, so that only our own file is removed at the end.
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
 // The socket's path for a lock name: a short hash, so that no part of the

@@ -2,6 +2,8 @@
 #include "widgets/Glyphs.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +11,7 @@
 #include <QPolygonF>
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace widgets {
@@ -273,7 +276,81 @@ void drawGlyph(Glyph glyph, QPainter &p)
     }
 }
 
-QPixmap renderGlyph(Glyph glyph, int size)
+// The size of the drawing that an icon of all three sizes would take for a
+// request: the smallest that covers its area, else the largest.
+std::size_t pickedSizeIndex(const QSize &requested)
+{
+    const int area = requested.width() * requested.height();
+    for (std::size_t index = 0; index < PixmapSizes.size(); ++index) {
+        if (PixmapSizes[index] * PixmapSizes[index] >= area)
+            return index;
+    }
+    return PixmapSizes.size() - 1;
+}
+
+// Draws a size only when it is first asked for; most are never shown, and
+// the first window would wait for all of them. Each size is handed on to an
+// icon that holds only that drawing, so scaling, the disabled and active
+// looks and the cache are Qt's own, as for an icon of all three sizes.
+class GlyphIconEngine final : public QIconEngine {
+public:
+    explicit GlyphIconEngine(Glyph glyph)
+        : m_glyph(glyph), m_drawn(std::make_shared<std::array<QIcon, PixmapSizes.size()>>())
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return drawnFor(size).pixmap(size, 1.0, mode, state);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = PixmapSizes[pickedSizeIndex(size)];
+        QSize actual(side, side);
+        if (side > size.width() || side > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPaintDevice *device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (const int side : PixmapSizes)
+                sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+
+    bool isNull() override { return false; }
+    QIconEngine *clone() const override { return new GlyphIconEngine(*this); }
+
+private:
+    const QIcon &drawnFor(const QSize &size)
+    {
+        const std::size_t index = pickedSizeIndex(size);
+        QIcon &drawn = (*m_drawn)[index];
+        if (drawn.isNull())
+            drawn.addPixmap(glyphPixmap(m_glyph, PixmapSizes[index]));
+        return drawn;
+    }
+
+    Glyph m_glyph;
+    // Shared by copies: a drawing never changes.
+    std::shared_ptr<std::array<QIcon, PixmapSizes.size()>> m_drawn;
+};
+
+} // namespace
+
+QPixmap glyphPixmap(Glyph glyph, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -286,14 +363,9 @@ QPixmap renderGlyph(Glyph glyph, int size)
     return QPixmap::fromImage(image);
 }
 
-} // namespace
-
 QIcon glyphIcon(Glyph glyph)
 {
-    QIcon icon;
-    for (const int size : PixmapSizes)
-        icon.addPixmap(renderGlyph(glyph, size));
-    return icon;
+    return QIcon(new GlyphIconEngine(glyph));
 }
 
 } // namespace widgets

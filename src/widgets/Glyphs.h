@@ -26,7 +26,11 @@ enum class Glyph {
     Calculate,
 };
 
-// Drawn in code at 16, 24 and 32 pixels; the disabled look comes from QIcon.
+// Drawn in code at 16, 24 and 32 pixels, each size when it is first shown;
+// other sizes are scaled from these, the disabled look comes from QIcon.
 QIcon glyphIcon(Glyph glyph);
+
+// The drawing at one size.
+QPixmap glyphPixmap(Glyph glyph, int size);
 
 } // namespace widgets

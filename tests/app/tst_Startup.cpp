@@ -388,16 +388,25 @@ void TestStartup::titleAndLockReport()
 
     RecordingSink sink;
     platform::setMessageSink(&sink);
+    QGuiApplication::setWindowIcon(QIcon());
     const platform::InstanceLock lock(QStringLiteral("PREVINST: Test"));
     startup::initialiseApplication(*qApp, lock);
     platform::setMessageSink(nullptr);
 
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zechwert"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.zechwert.zechwert"));
-    QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
     QCOMPARE(int(sink.messages.size()), messages);
-    if (messages == 0)
+    if (messages == 0) {
+        // The icon follows the first window's first paint, and that window gets it.
+        QVERIFY(QGuiApplication::windowIcon().isNull());
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
+        QCOMPARE(window.windowHandle()->icon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
         return;
+    }
+    QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
     const platform::Message &message = sink.messages.front();
     QCOMPARE(message.caption, QStringLiteral("Zechwert"));
     QCOMPARE(message.icon, platform::MessageIcon::Warning);

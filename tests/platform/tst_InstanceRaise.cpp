@@ -9,7 +9,9 @@
 
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::RaiseListener;
@@ -69,6 +71,29 @@ private:
 };
 
 constexpr int Quick = platform::RaiseTimeoutMs + 300;
+
+constexpr uid_t Nobody = 65534;
+
+// Runs the step in a child process of another user; true when it succeeded.
+// Only what is safe after fork runs there: raw socket calls.
+template <typename Step> bool asOtherUser(Step step)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgid(Nobody) == 0 && ::setuid(Nobody) == 0 && step() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// Opens the folder and the socket in it to everyone, so that only the
+// check of the caller's user stands between another user and our windows.
+void openToEveryone(const QString &folder, const QString &socket)
+{
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    if (!socket.isEmpty())
+        ::chmod(QFile::encodeName(socket).constData(), 0777);
+}
 
 } // namespace
 
@@ -174,6 +199,67 @@ private Q_SLOTS:
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(QFile::permissions(platform::raiseSocketPath(folder.path(), Name)) & others,
                  QFile::Permissions());
+    }
+
+    void theSocketGoesWithTheListener()
+    {
+        const QTemporaryDir folder;
+        const QString path = platform::raiseSocketPath(folder.path(), Name);
+        {
+            const RaiseListener listener(folder.path(), Name);
+            QVERIFY(QFile::exists(path));
+        }
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!platform::requestRaise(folder.path(), Name));
+    }
+
+    void aCallerOfAnotherUserIsDropped()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to start a caller of another user");
+        const QTemporaryDir folder;
+        const RaiseListener listener(folder.path(), Name);
+        const QString path = platform::raiseSocketPath(folder.path(), Name);
+        openToEveryone(folder.path(), path);
+        QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
+        QVERIFY(asOtherUser([&path] {
+            RawSocket caller;
+            return caller.connect(path) && caller.send(QByteArray(platform::RaiseWord));
+        }));
+        QTest::qWait(Quick);
+        QCOMPARE(raised.count(), 0);
+    }
+
+    void aListenerOfAnotherUserGetsNoWord()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to start a listener of another user");
+        const QTemporaryDir folder;
+        const QString path = platform::raiseSocketPath(folder.path(), Name);
+        openToEveryone(folder.path(), QString());
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            RawSocket foreign;
+            const bool listening = ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0 &&
+                                   foreign.bind(path) && foreign.listen() &&
+                                   ::chmod(QFile::encodeName(path).constData(), 0777) == 0;
+            const char state = listening ? 'y' : 'n';
+            // Stays until killed, with the caller waiting in its queue.
+            if (::write(ready[1], &state, 1) == 1 && listening)
+                ::pause();
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        char state = 0;
+        const bool listening = ::read(ready[0], &state, 1) == 1 && state == 'y';
+        ::close(ready[0]);
+        const bool sent = listening && platform::requestRaise(folder.path(), Name);
+        ::kill(child, SIGTERM);
+        ::waitpid(child, nullptr, 0);
+        QVERIFY(listening);
+        QVERIFY(!sent);
     }
 
     void withoutAFolderNothingListens()

@@ -2,8 +2,10 @@
 #include "widgets/Glyphs.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <array>
 #include <vector>
 
 using widgets::Glyph;
@@ -24,6 +26,47 @@ QImage picture(Glyph glyph, int size)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
+// An icon holding all three drawings from the start, as Qt builds it.
+QIcon allSizesAtOnce(Glyph glyph)
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32})
+        icon.addPixmap(widgets::glyphPixmap(glyph, size));
+    return icon;
+}
+
+const std::array<QIcon::Mode, 4> AllModes{QIcon::Normal, QIcon::Disabled, QIcon::Active,
+                                          QIcon::Selected};
+const std::array<QSize, 8> RequestedSizes{QSize(12, 12), QSize(16, 16), QSize(20, 20),
+                                          QSize(24, 24), QSize(32, 32), QSize(40, 40),
+                                          QSize(16, 24), QSize(30, 18)};
+
+QImage argb(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage paintedBy(const QIcon &icon, const QSize &size, qreal ratio, QIcon::Mode mode)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    icon.paint(&painter, QRect(QPoint(0, 0), size), Qt::AlignCenter, mode);
+    painter.end();
+    return image;
+}
+
+QString caseName(Glyph glyph, const QSize &size, qreal ratio, QIcon::Mode mode)
+{
+    return QStringLiteral("glyph %1, %2x%3, ratio %4, mode %5")
+        .arg(int(glyph))
+        .arg(size.width())
+        .arg(size.height())
+        .arg(ratio)
+        .arg(int(mode));
+}
+
 int paintedPixels(const QImage &image)
 {
     int painted = 0;
@@ -42,6 +85,8 @@ class TestGlyphs : public QObject {
 private Q_SLOTS:
     void everyGlyphIsDrawnAtEverySize();
     void noTwoGlyphsLookAlike();
+    void drawingOnDemandLooksAsAllSizesAtOnce();
+    void drawingOnDemandReportsTheSameSizes();
 };
 
 void TestGlyphs::everyGlyphIsDrawnAtEverySize()
@@ -64,6 +109,46 @@ void TestGlyphs::noTwoGlyphsLookAlike()
         for (std::size_t j = i + 1; j < AllGlyphs.size(); ++j)
             QVERIFY2(picture(AllGlyphs[i], 16) != picture(AllGlyphs[j], 16),
                      qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+    }
+}
+
+void TestGlyphs::drawingOnDemandLooksAsAllSizesAtOnce()
+{
+    for (const Glyph glyph : AllGlyphs) {
+        const QIcon expected = allSizesAtOnce(glyph);
+        const QIcon onDemand = widgets::glyphIcon(glyph);
+        for (const QIcon::Mode mode : AllModes) {
+            for (const QSize &size : RequestedSizes) {
+                for (const qreal ratio : {1.0, 2.0}) {
+                    const QString name = caseName(glyph, size, ratio, mode);
+                    for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+                        const QPixmap want = expected.pixmap(size, ratio, mode, state);
+                        const QPixmap got = onDemand.pixmap(size, ratio, mode, state);
+                        QVERIFY2(argb(got) == argb(want), qPrintable(name));
+                        QVERIFY2(got.devicePixelRatio() == want.devicePixelRatio(),
+                                 qPrintable(name));
+                    }
+                    QVERIFY2(paintedBy(onDemand, size, ratio, mode) ==
+                                 paintedBy(expected, size, ratio, mode),
+                             qPrintable(name));
+                }
+            }
+        }
+    }
+}
+
+void TestGlyphs::drawingOnDemandReportsTheSameSizes()
+{
+    const QIcon expected = allSizesAtOnce(Glyph::Print);
+    const QIcon onDemand = widgets::glyphIcon(Glyph::Print);
+    QVERIFY(!onDemand.isNull());
+    for (const QIcon::Mode mode : AllModes) {
+        for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+            QCOMPARE(onDemand.availableSizes(mode, state), expected.availableSizes(mode, state));
+            for (const QSize &size : RequestedSizes)
+                QCOMPARE(onDemand.actualSize(size, mode, state),
+                         expected.actualSize(size, mode, state));
+        }
     }
 }
 
