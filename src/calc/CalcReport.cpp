@@ -4,7 +4,6 @@
 #include "model/PerMilleAnswer.h"
 #include "settings/StoredText.h"
 
-#include <QStringList>
 #include <limits>
 
 namespace calc {
@@ -14,7 +13,7 @@ constexpr int MinutesPerSlot = 30;
 
 // Read from the text's own digits, so that the JSON number prints as the text
 // does (0.5 for "0,50"); a text that is no number gives null.
-double perMilleNumber(const QString &text)
+double perMilleNumber(const std::string &text)
 {
     return parseDecimal(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
@@ -38,11 +37,11 @@ nlohmann::ordered_json slotJson(const PerMilleModel &model, std::optional<int> s
 {
     if (!slot)
         return nullptr;
-    const QString &perMille = model.CurveTexts().at(*slot);
+    const std::string &perMille = model.CurveTexts().at(*slot);
     return {{"slot", *slot},
-            {"time", model.TimeLabels().at(*slot).toStdString()},
+            {"time", model.TimeLabels().at(*slot)},
             {"minutes", *slot * MinutesPerSlot},
-            {"perMille", perMille.toStdString()},
+            {"perMille", perMille},
             {"value", perMilleNumber(perMille)}};
 }
 
@@ -61,30 +60,30 @@ PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings
     return model;
 }
 
-QString textReport(const PerMilleModel &model)
+std::string textReport(const PerMilleModel &model)
 {
-    const QStringList texts = model.PerMilleTexts();
-    QString report;
-    for (int slot = 0; slot < texts.size(); ++slot)
-        report += model.TimeLabels().at(slot) + QStringLiteral("  ") + texts[slot] + u'\n';
+    const std::vector<std::string> texts = model.PerMilleTexts();
+    std::string report;
+    for (std::size_t slot = 0; slot < texts.size(); ++slot)
+        report += model.TimeLabels().at(slot) + "  " + texts[slot] + '\n';
     return report;
 }
 
-QString csvReport(const PerMilleModel &model)
+std::string csvReport(const PerMilleModel &model)
 {
-    const QStringList texts = model.PerMilleTexts();
-    QString report = QStringLiteral("Zeitschlitz;Uhrzeit;Promille\r\n");
-    for (int slot = 0; slot < texts.size(); ++slot)
+    const std::vector<std::string> texts = model.PerMilleTexts();
+    std::string report = "Zeitschlitz;Uhrzeit;Promille\r\n";
+    for (std::size_t slot = 0; slot < texts.size(); ++slot)
         report +=
-            QStringLiteral("%1;%2;%3\r\n").arg(slot).arg(model.TimeLabels().at(slot), texts[slot]);
+            std::to_string(slot) + ';' + model.TimeLabels().at(slot) + ';' + texts[slot] + "\r\n";
     return report;
 }
 
 nlohmann::ordered_json jsonReport(const PerMilleModel &model)
 {
-    const QStringList texts = model.PerMilleTexts();
+    const std::vector<std::string> texts = model.PerMilleTexts();
     nlohmann::ordered_json slots = nlohmann::ordered_json::array();
-    for (int slot = 0; slot < texts.size(); ++slot)
+    for (int slot = 0; slot < static_cast<int>(texts.size()); ++slot)
         slots.push_back(slotJson(model, slot));
     const CurveAnswer answer = answerCurve(texts, model.LimitAt());
     return {{"slots", slots},

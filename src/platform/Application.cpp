@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 
 #include "platform/Errors.h"
+#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 
 #include <QLibraryInfo>
@@ -18,7 +19,7 @@ QString withFullStop(const QString &message)
 QString errorText(const std::exception &error)
 {
     if (const auto *userError = dynamic_cast<const UserError *>(&error))
-        return userError->message();
+        return QString::fromStdString(userError->message());
     return QString::fromUtf8(error.what());
 }
 
@@ -29,6 +30,8 @@ void showErrorBox(const QString &message)
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Qt's locale, which knows the separator even where the C library has no data.
+    setUserLocale(QLocale::system());
     m_germanLoaded = m_qtTranslator.load(QStringLiteral("qtbase_de"),
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (m_germanLoaded)

@@ -399,11 +399,11 @@ void TestStartup::titleAndLockReport()
     if (messages == 0)
         return;
     const platform::Message &message = sink.messages.front();
-    QCOMPARE(message.caption, QStringLiteral("Zechwert"));
+    QCOMPARE(message.caption, std::string("Zechwert"));
     QCOMPARE(message.icon, platform::MessageIcon::Warning);
-    QVERIFY(message.text.contains(lock.problem()));
-    QVERIFY(message.text.contains(blockEverything ? QStringLiteral("ohne diese Sperre")
-                                                  : lock.lockFile()));
+    QVERIFY(QString::fromStdString(message.text).contains(lock.problem()));
+    QVERIFY(QString::fromStdString(message.text)
+                .contains(blockEverything ? QStringLiteral("ohne diese Sperre") : lock.lockFile()));
 }
 
 QTEST_MAIN(TestStartup)
