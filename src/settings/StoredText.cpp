@@ -65,17 +65,20 @@ std::optional<std::int32_t> readDecimalInteger(std::string_view digits, bool neg
 }
 
 // Every separator of the text, the user's, the comma and the point, as '#'.
-std::string withSeparatorsMarked(std::string text)
+std::string withSeparatorsMarked(std::string_view text)
 {
     const std::string separator = platform::decimalSeparator();
-    for (std::size_t at = text.find(separator); !separator.empty() && at != std::string::npos;
-         at = text.find(separator, at + 1))
-        text.replace(at, separator.size(), "#");
-    for (char &c : text) {
-        if (c == ',' || c == '.')
-            c = '#';
+    std::string marked;
+    marked.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!separator.empty() && text.substr(at).starts_with(separator)) {
+            marked += '#';
+            at += separator.size() - 1;
+        } else {
+            marked += text[at] == ',' || text[at] == '.' ? '#' : text[at];
+        }
     }
-    return text;
+    return marked;
 }
 
 std::size_t skipDigits(std::string_view text, std::size_t at)
@@ -106,6 +109,19 @@ bool isDecimalForm(std::string_view text)
             return false;
     }
     return end == text.size();
+}
+
+// Adds one to a string of decimal digits.
+void incrementDigits(std::string &digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
 }
 
 } // namespace
@@ -170,21 +186,18 @@ std::string formatStoredDecimal(float value)
     const auto written =
         std::to_chars(exact.data(), exact.data() + exact.size(),
                       std::fabs(static_cast<double>(value)), std::chars_format::fixed, 150);
-    std::string digits(exact.data(), written.ptr);
+    const std::string_view digits(exact.data(),
+                                  static_cast<std::size_t>(written.ptr - exact.data()));
     const std::size_t point = digits.find('.');
-    const bool roundUp = digits[point + 2] >= '5';
-    digits.resize(point + 2);
-    for (std::size_t at = digits.size(); roundUp && at-- > 0;) {
-        if (digits[at] == '.')
-            continue;
-        if (digits[at] != '9') {
-            ++digits[at];
-            break;
-        }
-        digits[at] = '0';
-        if (at == 0)
-            digits.insert(digits.begin(), '1');
-    }
-    digits.replace(digits.find('.'), 1, platform::decimalSeparator());
-    return value < 0 ? "-" + digits : digits;
+    // Whole part and first decimal as one number of tenths, rounded up by
+    // the second decimal.
+    std::string tenths(digits.substr(0, point));
+    tenths += digits[point + 1];
+    if (digits[point + 2] >= '5')
+        incrementDigits(tenths);
+    std::string text = value < 0 ? "-" : "";
+    text.append(tenths, 0, tenths.size() - 1);
+    text += platform::decimalSeparator();
+    text += tenths.back();
+    return text;
 }
