@@ -2,6 +2,7 @@
 #include "model/PerMilleText.h"
 #include "model/PerMille.h"
 #include "platform/Errors.h"
+#include "platform/TextRules.h"
 
 #include <array>
 #include <charconv>
@@ -41,19 +42,6 @@ std::size_t writeHundredths(std::int64_t hundredths, char *out)
         out[length++] = reversed[--count];
     }
     return length;
-}
-
-// Adds one to a string of decimal digits.
-void incrementDigits(std::string &digits)
-{
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
-        }
-        *it = '0';
-    }
-    digits.insert(digits.begin(), '1');
 }
 
 // The exact form for every value: the 18 significant digits that printf
@@ -97,7 +85,7 @@ std::string formatFromDigits(long double value)
         }
         const bool roundUp = kept >= 0 && significant[static_cast<std::size_t>(kept)] >= '5';
         if (roundUp) {
-            incrementDigits(hundredths);
+            platform::incrementDigits(hundredths);
         }
     }
     if (hundredths.find_first_not_of('0') == std::string::npos) {

@@ -82,6 +82,18 @@ std::vector<std::string> splitText(std::string_view text, char separator)
     }
 }
 
+void incrementDigits(std::string &digits)
+{
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return;
+        }
+        *it = '0';
+    }
+    digits.insert(digits.begin(), '1');
+}
+
 bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
     std::size_t ia = 0;

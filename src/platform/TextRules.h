@@ -24,6 +24,9 @@ std::string trimmed(std::string_view text);
 // The parts between the separators, empty ones included.
 std::vector<std::string> splitText(std::string_view text, char separator);
 
+// Adds one to a string of decimal digits ("199" becomes "200").
+void incrementDigits(std::string &digits);
+
 // Whether the two texts are equal without regard to case, by the simple case
 // folding of Unicode.
 bool equalIgnoringCase(std::string_view a, std::string_view b);

@@ -111,19 +111,6 @@ bool isDecimalForm(std::string_view text)
     return end == text.size();
 }
 
-// Adds one to a string of decimal digits.
-void incrementDigits(std::string &digits)
-{
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
-        }
-        *it = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
 } // namespace
 
 std::optional<std::int32_t> readStoredInteger(std::string_view text)
@@ -194,7 +181,7 @@ std::string formatStoredDecimal(float value)
     std::string tenths(digits.substr(0, point));
     tenths += digits[point + 1];
     if (digits[point + 2] >= '5')
-        incrementDigits(tenths);
+        platform::incrementDigits(tenths);
     std::string text = value < 0 ? "-" : "";
     text.append(tenths, 0, tenths.size() - 1);
     text += platform::decimalSeparator();
