@@ -33,16 +33,24 @@ void applyLimit(PerMilleModel &model, const CalcRequest &request, const AppSetti
         model.SetLimitAt(*limit);
 }
 
-nlohmann::ordered_json slotJson(const PerMilleModel &model, std::optional<int> slot)
+using Json = nlohmann::ordered_json;
+
+// The members in place, each constructed once: building through a braced
+// list or operator[] copies and searches, which shows in the unoptimised
+// build's start time.
+Json slotJson(const PerMilleModel &model, std::optional<int> slot)
 {
     if (!slot)
         return nullptr;
     const std::string &perMille = model.CurveTexts().at(*slot);
-    return {{"slot", *slot},
-            {"time", model.TimeLabels().at(*slot)},
-            {"minutes", *slot * MinutesPerSlot},
-            {"perMille", perMille},
-            {"value", perMilleNumber(perMille)}};
+    Json::object_t entry;
+    entry.reserve(5);
+    entry.emplace_back("slot", *slot);
+    entry.emplace_back("time", model.TimeLabels().at(*slot));
+    entry.emplace_back("minutes", *slot * MinutesPerSlot);
+    entry.emplace_back("perMille", perMille);
+    entry.emplace_back("value", perMilleNumber(perMille));
+    return Json(std::move(entry));
 }
 
 } // namespace
@@ -82,14 +90,18 @@ std::string csvReport(const PerMilleModel &model)
 nlohmann::ordered_json jsonReport(const PerMilleModel &model)
 {
     const std::vector<std::string> texts = model.PerMilleTexts();
-    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+    Json::array_t slots;
+    slots.reserve(texts.size());
     for (int slot = 0; slot < static_cast<int>(texts.size()); ++slot)
         slots.push_back(slotJson(model, slot));
     const CurveAnswer answer = answerCurve(texts, model.LimitAt());
-    return {{"slots", slots},
-            {"peak", slotJson(model, answer.peakSlot)},
-            {"belowLimit", slotJson(model, answer.belowLimitSlot)},
-            {"zero", slotJson(model, answer.zeroSlot)}};
+    Json::object_t report;
+    report.reserve(4);
+    report.emplace_back("slots", std::move(slots));
+    report.emplace_back("peak", slotJson(model, answer.peakSlot));
+    report.emplace_back("belowLimit", slotJson(model, answer.belowLimitSlot));
+    report.emplace_back("zero", slotJson(model, answer.zeroSlot));
+    return Json(std::move(report));
 }
 
 } // namespace calc
