@@ -30,7 +30,7 @@ void BM_CurveAllSlots(benchmark::State &state)
     PerMilleModel model = drinkInEverySlot(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         model.ComputeCurve();
-        benchmark::DoNotOptimize(model.CurveTexts().constData());
+        benchmark::DoNotOptimize(model.CurveTexts().data());
     }
 }
 BENCHMARK(BM_CurveAllSlots)->Arg(30)->Arg(60)->Repetitions(CurveRepetitions);
@@ -129,11 +129,11 @@ BENCHMARK(BM_FormatPerMille)->ArgName("halfway")->Arg(0)->Arg(1);
 
 void BM_ParsePerMille(benchmark::State &state)
 {
-    QStringList texts;
+    std::vector<std::string> texts;
     for (const long double value : levels(false)) {
-        texts.append(formatPerMille(value));
+        texts.push_back(formatPerMille(value));
     }
-    qsizetype next = 0;
+    std::size_t next = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(parsePerMille(texts[next]));
         next = (next + 1) % texts.size();

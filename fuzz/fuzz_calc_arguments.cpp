@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of zechwert-calc; NUL bytes separate the arguments.
 #include "calc/CalcArguments.h"
+#include "platform/TextRules.h"
+#include "platform/Utf8.h"
 
-#include <QStringList>
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    QStringList arguments;
-    for (const QByteArray &part : bytes.split('\0'))
-        arguments << QString::fromLocal8Bit(part);
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    std::vector<std::string> arguments;
+    for (const std::string &part : platform::splitText(bytes, '\0'))
+        arguments.push_back(platform::validUtf8(part));
     try {
         const calc::CalcRequest request = calc::parseArguments(arguments);
-        const QStringList labels{QStringLiteral("14:00"), QStringLiteral("14:30")};
+        const std::vector<std::string> labels{"14:00", "14:30"};
         for (const calc::DrinkRequest &drink : request.drinks) {
-            if (drink.slot || labels.contains(drink.timeLabel))
+            if (drink.slot ||
+                std::find(labels.begin(), labels.end(), drink.timeLabel) != labels.end())
                 (void)calc::resolveSlot(drink, labels);
         }
     } catch (const calc::ArgumentError &) {

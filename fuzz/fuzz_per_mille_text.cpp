@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     try {
-        (void)parsePerMille(
-            QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+        (void)parsePerMille(std::string_view(reinterpret_cast<const char *>(data), size));
     } catch (const platform::UserError &) {
     }
     constexpr std::size_t valueBytes = 10; // the x87 format's significant bytes

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             static_cast<qint64>(size))
         std::abort();
     file.close();
-    platform::RegistryStore store(path, platform::RegistryStore::Mode::ReadOnly);
+    platform::RegistryStore store(path.toStdString(), platform::RegistryStore::Mode::ReadOnly);
     AppSettings settings;
     DrinkTable drinks;
     try {

@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts of the store: any text is read without fault, and a decimal
 // written back reads as the value it was written from, to its one decimal.
+#include "platform/Utf8.h"
 #include "settings/StoredText.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const std::string text =
+        platform::validUtf8(std::string_view(reinterpret_cast<const char *>(data), size));
     if (const auto integer = readStoredInteger(text)) {
-        if (readStoredInteger(QString::number(*integer)) != integer)
+        if (readStoredInteger(std::to_string(*integer)) != integer)
             std::abort();
     }
     if (const auto decimal = readStoredDecimal(text)) {

@@ -3,6 +3,7 @@
 
 #include "model/PerMilleAnswer.h"
 #include "platform/Fonts.h"
+#include "platform/QtText.h"
 
 #include <QLabel>
 
@@ -31,5 +32,5 @@ QLabel *createAnswerLabel(QWidget *parent)
 
 void showAnswer(QLabel &label, const PerMilleModel &model)
 {
-    label.setText(answerLines(model).join(u'\n'));
+    label.setText(platform::toQStringList(answerLines(model)).join(u'\n'));
 }

@@ -15,6 +15,7 @@
 #include "platform/MaximiseHint.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramInfo.h"
+#include "platform/QtText.h"
 #include "platform/Screen.h"
 #include "platform/Texts.h"
 #include "platform/WindowFrame.h"
@@ -400,7 +401,8 @@ void TfrmMain::sbDruckClick()
                          // The weight in use, not a number half typed.
                          {cbPerson->currentIndex(), QString::number(UpDKg->value()), sbCalc->font(),
                           pageProgramLine(), diagramPicture(*diagWindow().Diag()),
-                          printRowsOf(m_intakeList), answerLines(diagWindow().Diag()->Model())});
+                          printRowsOf(m_intakeList),
+                          platform::toQStringList(answerLines(diagWindow().Diag()->Model()))});
 }
 
 void TfrmMain::mHilfeClick()
@@ -482,8 +484,8 @@ void TfrmMain::UpDateAuswahl()
 {
     cbGetraenk->clear();
     for (const DrinkDefinition &drink : m_drinks) {
-        if (!drink.Name.isEmpty())
-            cbGetraenk->addItem(drink.Name);
+        if (!drink.Name.empty())
+            cbGetraenk->addItem(platform::toQString(drink.Name));
     }
     cbGetraenk->setCurrentIndex(cbGetraenk->count() > 0 ? 0 : -1);
 }
@@ -526,9 +528,8 @@ void TfrmMain::sbCalcClick()
     const int drink = cbGetraenk->currentIndex();
     // The chooser is empty only when the table holds no drink.
     if (drink < 0 || drink >= DrinkTableRows)
-        throw platform::UserError(
-            QStringLiteral("Es ist kein Getränk definiert. Bitte zuerst unter "
-                           "Getränkedefinitionen ein Getränk anlegen."));
+        throw platform::UserError("Es ist kein Getränk definiert. Bitte zuerst unter "
+                                  "Getränkedefinitionen ein Getränk anlegen.");
     const std::optional<float> litres = litresOf(cbLiter->currentText());
     if (!litres) {
         platform::showMessage(QStringLiteral("Ungültige Literangabe !"), QStringLiteral("Fehler"),

@@ -4,58 +4,56 @@
 #include "calc/CalcArguments.h"
 #include "calc/CalcDrawing.h"
 #include "calc/CalcReport.h"
-#include "platform/PathPlace.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RegistryStore.h"
-#include "platform/Texts.h"
+#include "platform/TextRules.h"
+#include "platform/Utf8.h"
 #include "settings/SettingsStore.h"
 
-#include <QFileInfo>
-#include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace calc {
 namespace {
 
-const QString ProgramName = QStringLiteral("zechwert-calc");
+constexpr std::string_view ProgramName = "zechwert-calc";
 
-void warn(QTextStream &err, const QString &message)
+void warn(Output &err, const std::string &message)
 {
     err << ProgramName << ": Warnung: " << platform::withControlsEscaped(message) << '\n';
 }
 
 // As in the program, what can be read counts and the rest keeps its default.
-StoredSettings loadStoredSettings(platform::RegistryStore &store, QTextStream &err)
+StoredSettings loadStoredSettings(platform::RegistryStore &store, Output &err)
 {
     StoredSettings stored;
     ClearDrinkTable(stored.drinks);
     try {
         LoadSettings(store, stored.settings, stored.drinks);
     } catch (const platform::UserError &error) {
-        for (const QString &message : error.message().split(u'\n'))
+        for (const std::string &message : platform::splitText(error.message(), '\n'))
             warn(err, message);
     }
     return stored;
 }
 
-void writeReport(const CalcRequest &request, const PerMilleModel &model, QTextStream &out)
+void writeReport(const CalcRequest &request, const PerMilleModel &model, Output &out)
 {
     if (request.json)
-        out << QString::fromStdString(jsonReport(model).dump(2)) << '\n';
+        out << jsonReport(model).dump(2) << '\n';
     else if (request.csv)
         out << csvReport(model);
     else
         out << textReport(model);
-    out.flush();
-    if (out.status() != QTextStream::Ok)
-        throw platform::UserError(QStringLiteral("Die Ausgabe kann nicht geschrieben werden"));
+    if (!out.flush())
+        throw platform::UserError("Die Ausgabe kann nicht geschrieben werden");
 }
 
 } // namespace
 
-int reportError(QTextStream &err, const QString &message, int status)
+int reportError(Output &err, const std::string &message, int status)
 {
-    for (const QString &line : message.split(u'\n'))
+    for (const std::string &line : platform::splitText(message, '\n'))
         err << ProgramName << ": " << platform::withControlsEscaped(line) << '\n';
     if (status == ExitBadArgument)
         err << "Die möglichen Angaben zeigt: " << ProgramName << " --help\n";
@@ -63,83 +61,71 @@ int reportError(QTextStream &err, const QString &message, int status)
     return status;
 }
 
-void refuseStoreFolder(const QString &option, const QString &path, const QString &storeFile)
+std::string usageText()
 {
-    // The settings and the files kept aside beside them are never written.
-    const QString storeFolder = QFileInfo(storeFile).absolutePath();
-    if (platform::leadsInto(path, storeFolder))
-        throw ArgumentError(
-            QStringLiteral("%1 '%2': das liegt im Ordner der Einstellungen von Zechwert (%3)")
-                .arg(option, path, storeFolder));
+    return "Aufruf: zechwert-calc [--sex Mann|Frau] [--kg N] [--peak 60|30] [--start H]\n"
+           "                      [--limit X] [--drink ZEIT/LITER/VOL[/NAME]]... [--json|--csv]\n"
+           "                      [--png DATEI [--size BxH]] [--pdf DATEI [--paper A4|Letter]]\n"
+           "       zechwert-calc --help|--version\n"
+           "\n"
+           "Schätzt den Blutalkohol in Promille für die 97 halben Stunden ab der\n"
+           "Anfangsstunde, so wie Zechwert ihn berechnet. Was nicht angegeben ist,\n"
+           "kommt aus den gespeicherten Einstellungen von Zechwert; sie werden nur\n"
+           "gelesen, nie geschrieben.\n"
+           "\n"
+           "  --sex Mann|Frau         Geschlecht\n"
+           "  --kg N                  Körpergewicht in kg, 40 bis 200\n"
+           "  --peak 60|30            Minuten vom Trinken bis zum Maximum (sonst 60)\n"
+           "  --start H               Anfangsstunde, 0 bis 23\n"
+           "  --limit X               Grenzwert in Promille, größer als 0, kleiner als 3\n"
+           "  --drink ZEIT/LITER/VOL[/NAME]\n"
+           "                          ein Getränk, auch mehrmals; Getränke derselben\n"
+           "                          Zeit zählen zusammen. ZEIT ist eine Zeitschlitz-\n"
+           "                          Nummer von 0 bis 96 oder eine Uhrzeit hh:mm (der\n"
+           "                          erste Zeitschlitz mit dieser Uhrzeit), LITER\n"
+           "                          größer als 0 bis 10, VOL in % vol von 0 bis 100;\n"
+           "                          Komma oder Punkt, etwa 14:00/0,5/5. NAME ist der\n"
+           "                          Rest, auch mit Schrägstrichen; sonst der Name des\n"
+           "                          ersten gespeicherten Getränks dieser Stärke oder\n"
+           "                          \"Getränk\"\n"
+           "  --json                  Ausgabe als JSON-Objekt\n"
+           "  --csv                   Ausgabe als CSV-Tabelle für Tabellenkalkulationen\n"
+           "  --png DATEI             das Diagramm zusätzlich als PNG-Bild speichern\n"
+           "  --size BxH              Bildgröße in Pixeln, sonst die gespeicherte\n"
+           "                          Diagrammgröße; sie rastet ein wie im Diagramm\n"
+           "  --pdf DATEI             die Druckseite mit Diagramm und Getränkeliste\n"
+           "                          als PDF-Datei speichern\n"
+           "  --paper A4|Letter       Papierformat der PDF-Datei, sonst A4\n"
+           "  --help                  diese Hilfe\n"
+           "  --version               Version und Copyright\n"
+           "\n"
+           "Ausgabe: je Zeitschlitz eine Zeile mit Uhrzeit, zwei Leerzeichen und\n"
+           "Promillewert. Mit --json: \"slots\" (slot, time, minutes, perMille,\n"
+           "value), \"peak\" (der erste Zeitschlitz mit dem höchsten Wert, null ohne\n"
+           "Alkohol im Blut), \"belowLimit\" (der Zeitschlitz, ab dem alle folgenden\n"
+           "unter dem Grenzwert liegen, verglichen mit dem Zehntel, auf dem die\n"
+           "Grenzlinie liegt; 0, wenn der Wert den Grenzwert nie erreicht) und \"zero\"\n"
+           "(der Zeitschlitz, ab dem alle folgenden 0,00 sind; 0 ohne Alkohol im Blut).\n"
+           "Beide sind null, wenn das nicht innerhalb von 48 Stunden geschieht, wie in\n"
+           "der Auskunft des Hauptfensters. \"minutes\" zählt die Minuten ab der\n"
+           "Anfangsstunde, \"value\" ist der Promillewert als Zahl. Mit --csv: die\n"
+           "Kopfzeile Zeitschlitz;Uhrzeit;Promille und je Zeitschlitz eine Zeile,\n"
+           "getrennt durch Semikolons, mit Dezimalkomma, in UTF-8, Zeilenende CR LF.\n"
+           "\n"
+           "Exit-Status: 0 erfolgreich, 1 sonstiger Fehler, 2 ungültiges Argument.\n";
 }
 
-QString usageText()
+std::string versionText()
 {
-    return QStringLiteral(
-        "Aufruf: zechwert-calc [--sex Mann|Frau] [--kg N] [--peak 60|30] [--start H]\n"
-        "                      [--limit X] [--drink ZEIT/LITER/VOL[/NAME]]... [--json|--csv]\n"
-        "                      [--png DATEI [--size BxH]] [--pdf DATEI [--paper A4|Letter]]\n"
-        "       zechwert-calc --help|--version\n"
-        "\n"
-        "Schätzt den Blutalkohol in Promille für die 97 halben Stunden ab der\n"
-        "Anfangsstunde, so wie Zechwert ihn berechnet. Was nicht angegeben ist,\n"
-        "kommt aus den gespeicherten Einstellungen von Zechwert; sie werden nur\n"
-        "gelesen, nie geschrieben.\n"
-        "\n"
-        "  --sex Mann|Frau         Geschlecht\n"
-        "  --kg N                  Körpergewicht in kg, 40 bis 200\n"
-        "  --peak 60|30            Minuten vom Trinken bis zum Maximum (sonst 60)\n"
-        "  --start H               Anfangsstunde, 0 bis 23\n"
-        "  --limit X               Grenzwert in Promille, größer als 0, kleiner als 3\n"
-        "  --drink ZEIT/LITER/VOL[/NAME]\n"
-        "                          ein Getränk, auch mehrmals; Getränke derselben\n"
-        "                          Zeit zählen zusammen. ZEIT ist eine Zeitschlitz-\n"
-        "                          Nummer von 0 bis 96 oder eine Uhrzeit hh:mm (der\n"
-        "                          erste Zeitschlitz mit dieser Uhrzeit), LITER\n"
-        "                          größer als 0 bis 10, VOL in % vol von 0 bis 100;\n"
-        "                          Komma oder Punkt, etwa 14:00/0,5/5. NAME ist der\n"
-        "                          Rest, auch mit Schrägstrichen; sonst der Name des\n"
-        "                          ersten gespeicherten Getränks dieser Stärke oder\n"
-        "                          \"Getränk\"\n"
-        "  --json                  Ausgabe als JSON-Objekt\n"
-        "  --csv                   Ausgabe als CSV-Tabelle für Tabellenkalkulationen\n"
-        "  --png DATEI             das Diagramm zusätzlich als PNG-Bild speichern\n"
-        "  --size BxH              Bildgröße in Pixeln, sonst die gespeicherte\n"
-        "                          Diagrammgröße; sie rastet ein wie im Diagramm\n"
-        "  --pdf DATEI             die Druckseite mit Diagramm und Getränkeliste\n"
-        "                          als PDF-Datei speichern\n"
-        "  --paper A4|Letter       Papierformat der PDF-Datei, sonst A4\n"
-        "  --help                  diese Hilfe\n"
-        "  --version               Version und Copyright\n"
-        "\n"
-        "Ausgabe: je Zeitschlitz eine Zeile mit Uhrzeit, zwei Leerzeichen und\n"
-        "Promillewert. Mit --json: \"slots\" (slot, time, minutes, perMille,\n"
-        "value), \"peak\" (der erste Zeitschlitz mit dem höchsten Wert, null ohne\n"
-        "Alkohol im Blut), \"belowLimit\" (der Zeitschlitz, ab dem alle folgenden\n"
-        "unter dem Grenzwert liegen, verglichen mit dem Zehntel, auf dem die\n"
-        "Grenzlinie liegt; 0, wenn der Wert den Grenzwert nie erreicht) und \"zero\"\n"
-        "(der Zeitschlitz, ab dem alle folgenden 0,00 sind; 0 ohne Alkohol im Blut).\n"
-        "Beide sind null, wenn das nicht innerhalb von 48 Stunden geschieht, wie in\n"
-        "der Auskunft des Hauptfensters. \"minutes\" zählt die Minuten ab der\n"
-        "Anfangsstunde, \"value\" ist der Promillewert als Zahl. Mit --csv: die\n"
-        "Kopfzeile Zeitschlitz;Uhrzeit;Promille und je Zeitschlitz eine Zeile,\n"
-        "getrennt durch Semikolons, mit Dezimalkomma, in UTF-8, Zeilenende CR LF.\n"
-        "\n"
-        "Exit-Status: 0 erfolgreich, 1 sonstiger Fehler, 2 ungültiges Argument.\n");
-}
-
-QString versionText()
-{
-    return ProgramName + u' ' + QString::fromUtf8(ProgramVersion) + u'\n' +
-           QString::fromUtf8(CopyrightLine) + u'\n';
+    return std::string(ProgramName) + ' ' + ProgramVersion + '\n' + CopyrightLine + '\n';
 }
 
 bool needsDrawing(const CalcRequest &request)
 {
-    return !request.pngPath.isEmpty() || !request.pdfPath.isEmpty();
+    return !request.pngPath.empty() || !request.pdfPath.empty();
 }
 
-std::optional<CalcRequest> parseCommandLine(const QStringList &arguments, QTextStream &err)
+std::optional<CalcRequest> parseCommandLine(const std::vector<std::string> &arguments, Output &err)
 {
     try {
         return parseArguments(arguments);
@@ -151,11 +137,12 @@ std::optional<CalcRequest> parseCommandLine(const QStringList &arguments, QTextS
 
 void useOffscreenUnlessChosen()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const char *chosen = std::getenv("QT_QPA_PLATFORM");
+    if (chosen == nullptr || *chosen == '\0')
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
-int run(const CalcRequest &request, QTextStream &out, QTextStream &err, Drawing *drawing)
+int run(const CalcRequest &request, Output &out, Output &err, Drawing *drawing)
 {
     try {
         if (request.help || request.version) {
@@ -165,9 +152,9 @@ int run(const CalcRequest &request, QTextStream &out, QTextStream &err, Drawing 
         platform::RegistryStore store(platform::RegistryStore::Mode::ReadOnly);
         const StoredSettings stored = loadStoredSettings(store, err);
         PerMilleModel model = buildModel(request, stored.settings);
-        if (!request.pngPath.isEmpty())
+        if (!request.pngPath.empty())
             drawing->writePicture(request, stored.settings, model, store.filePath());
-        if (!request.pdfPath.isEmpty())
+        if (!request.pdfPath.empty())
             drawing->writePage(request, stored, model, store.filePath());
         writeReport(request, model, out);
         return ExitSuccess;
@@ -176,11 +163,11 @@ int run(const CalcRequest &request, QTextStream &out, QTextStream &err, Drawing 
     } catch (const platform::UserError &error) {
         return reportError(err, error.message(), ExitFailure);
     } catch (const std::exception &error) {
-        return reportError(err, QString::fromLocal8Bit(error.what()), ExitFailure);
+        return reportError(err, platform::validUtf8(error.what()), ExitFailure);
     }
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Drawing *drawing)
+int run(const std::vector<std::string> &arguments, Output &out, Output &err, Drawing *drawing)
 {
     const std::optional<CalcRequest> request = parseCommandLine(arguments, err);
     return request ? run(*request, out, err, drawing) : ExitBadArgument;

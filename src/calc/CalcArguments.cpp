@@ -1,238 +1,273 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/CalcArguments.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include "platform/TextRules.h"
+
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <map>
 
 namespace calc {
 namespace {
 
-using ValueHandler = std::function<void(CalcRequest &, const QString &)>;
+using ValueHandler = std::function<void(CalcRequest &, const std::string &)>;
 
-[[noreturn]] void fail(const QString &option, const QString &value, const QString &rule)
+[[noreturn]] void fail(const std::string &option, const std::string &value, const std::string &rule)
 {
-    throw ArgumentError(QStringLiteral("%1 '%2': %3").arg(option, value, rule));
+    throw ArgumentError(option + " '" + value + "': " + rule);
 }
 
-std::optional<int> parseWholeNumber(const QString &text)
+bool isDigit(char c)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(text).hasMatch())
+    return c >= '0' && c <= '9';
+}
+
+bool allDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// The names of the command line's choices compare as ASCII without case;
+// no other character folds to one of their letters.
+bool sameWord(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::optional<int> parseWholeNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 9 || !allDigits(text))
         return std::nullopt;
-    return text.toInt();
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
-void parseSex(CalcRequest &request, const QString &value)
+void parseSex(CalcRequest &request, const std::string &value)
 {
-    if (value.compare(QStringLiteral("Mann"), Qt::CaseInsensitive) == 0)
+    if (sameWord(value, "Mann"))
         request.sex = TSex::Men;
-    else if (value.compare(QStringLiteral("Frau"), Qt::CaseInsensitive) == 0)
+    else if (sameWord(value, "Frau"))
         request.sex = TSex::Woman;
     else
-        fail(QStringLiteral("--sex"), value, QStringLiteral("erlaubt sind Mann und Frau"));
+        fail("--sex", value, "erlaubt sind Mann und Frau");
 }
 
-void parseWeight(CalcRequest &request, const QString &value)
+void parseWeight(CalcRequest &request, const std::string &value)
 {
     const auto kg = parseWholeNumber(value);
     if (!kg || *kg < MinWeight || *kg > MaxWeight)
-        fail(QStringLiteral("--kg"), value,
-             QStringLiteral("das Gewicht muss eine ganze Zahl von 40 bis 200 sein"));
+        fail("--kg", value, "das Gewicht muss eine ganze Zahl von 40 bis 200 sein");
     request.weight = static_cast<std::uint8_t>(*kg);
 }
 
-void parsePeak(CalcRequest &request, const QString &value)
+void parsePeak(CalcRequest &request, const std::string &value)
 {
     const auto minutes = parseWholeNumber(value);
     if (!minutes || (*minutes != 30 && *minutes != 60))
-        fail(QStringLiteral("--peak"), value,
-             QStringLiteral("die Minuten bis zum Maximum müssen 30 oder 60 sein"));
+        fail("--peak", value, "die Minuten bis zum Maximum müssen 30 oder 60 sein");
     request.peakMinutes = static_cast<std::uint8_t>(*minutes);
 }
 
-void parseStart(CalcRequest &request, const QString &value)
+void parseStart(CalcRequest &request, const std::string &value)
 {
     const auto hour = parseWholeNumber(value);
     if (!hour || *hour > 23)
-        fail(QStringLiteral("--start"), value,
-             QStringLiteral("die Anfangsstunde muss eine ganze Zahl von 0 bis 23 sein"));
+        fail("--start", value, "die Anfangsstunde muss eine ganze Zahl von 0 bis 23 sein");
     request.startHour = static_cast<std::uint8_t>(*hour);
 }
 
-void parseLimit(CalcRequest &request, const QString &value)
+void parseLimit(CalcRequest &request, const std::string &value)
 {
     const auto number = parseDecimal(value);
     // Compared as single precision, as the diagram holds its limit.
     const float limit = number ? static_cast<float>(*number) : 0.0f;
     if (!(limit > 0.0f && limit < 3.0f))
-        fail(QStringLiteral("--limit"), value,
-             QStringLiteral("der Grenzwert muss größer als 0 und kleiner als 3 sein"));
+        fail("--limit", value, "der Grenzwert muss größer als 0 und kleiner als 3 sein");
     request.limit = limit;
 }
 
-void parseDrinkSlot(DrinkRequest &drink, const QString &text)
+// h:mm or hh:mm.
+bool isTimeLabel(std::string_view text)
 {
-    static const QRegularExpression time(QStringLiteral("^[0-9]{1,2}:[0-9]{2}$"));
-    if (time.match(text).hasMatch()) {
+    const std::size_t colon = text.find(':');
+    return colon >= 1 && colon <= 2 && text.size() == colon + 3 &&
+           allDigits(text.substr(0, colon)) && allDigits(text.substr(colon + 1));
+}
+
+void parseDrinkSlot(DrinkRequest &drink, const std::string &text)
+{
+    if (isTimeLabel(text)) {
         drink.timeLabel = text;
         return;
     }
     const auto slot = parseWholeNumber(text);
     if (!slot || *slot >= PerMilleModel::SlotCount)
-        fail(QStringLiteral("--drink"), drink.argument,
-             QStringLiteral("der Zeitpunkt muss eine Zeitschlitz-Nummer von 0 bis 96 "
-                            "oder eine Uhrzeit hh:mm sein"));
+        fail("--drink", drink.argument,
+             "der Zeitpunkt muss eine Zeitschlitz-Nummer von 0 bis 96 oder eine Uhrzeit hh:mm "
+             "sein");
     drink.slot = *slot;
 }
 
-float parseDrinkAmount(const DrinkRequest &drink, const QString &text, float highest,
-                       bool zeroAllowed, const QString &rule)
+float parseDrinkAmount(const DrinkRequest &drink, const std::string &text, float highest,
+                       bool zeroAllowed, const std::string &rule)
 {
     const auto number = parseDecimal(text);
     // Narrowed first: the litres table and the drink table hold singles.
     const float value = number ? static_cast<float>(*number) : -1.0f;
     const bool aboveLowest = zeroAllowed ? value >= 0.0f : value > 0.0f;
     if (!aboveLowest || value > highest)
-        fail(QStringLiteral("--drink"), drink.argument, rule);
+        fail("--drink", drink.argument, rule);
     return value;
 }
 
-void parseDrink(CalcRequest &request, const QString &value)
+void parseDrink(CalcRequest &request, const std::string &value)
 {
     DrinkRequest drink;
     drink.argument = value;
-    const QStringList parts = value.split(QLatin1Char('/'));
+    const std::vector<std::string> parts = platform::splitText(value, '/');
     if (parts.size() < 3)
-        fail(QStringLiteral("--drink"), value,
-             QStringLiteral("erwartet ZEIT/LITER/VOL oder ZEIT/LITER/VOL/NAME, etwa 4/0,5/5 "
-                            "oder 14:00/0,5/5/Bier"));
+        fail("--drink", value,
+             "erwartet ZEIT/LITER/VOL oder ZEIT/LITER/VOL/NAME, etwa 4/0,5/5 oder "
+             "14:00/0,5/5/Bier");
     // The name is the rest, slashes and all.
-    drink.name = value.section(QLatin1Char('/'), 3);
+    const std::size_t nameStart = parts[0].size() + parts[1].size() + parts[2].size() + 3;
+    drink.name = nameStart <= value.size() ? value.substr(nameStart) : std::string();
     parseDrinkSlot(drink, parts[0]);
     drink.litres = parseDrinkAmount(drink, parts[1], MaxLitres, false,
-                                    QStringLiteral("die Menge muss größer als 0 und "
-                                                   "höchstens 10 Liter sein"));
-    drink.litresText = QString(parts[1]).replace(QLatin1Char('.'), QLatin1Char(','));
+                                    "die Menge muss größer als 0 und höchstens 10 Liter sein");
+    drink.litresText = parts[1];
+    std::replace(drink.litresText.begin(), drink.litresText.end(), '.', ',');
     drink.strength = parseDrinkAmount(drink, parts[2], MaxStrength, true,
-                                      QStringLiteral("der Alkoholgehalt muss von 0 bis "
-                                                     "100 % vol reichen"));
+                                      "der Alkoholgehalt muss von 0 bis 100 % vol reichen");
     request.drinks.push_back(drink);
 }
 
-void parsePng(CalcRequest &request, const QString &value)
+void parsePng(CalcRequest &request, const std::string &value)
 {
-    if (value.isEmpty())
-        fail(QStringLiteral("--png"), value, QStringLiteral("ein Dateiname fehlt"));
+    if (value.empty())
+        fail("--png", value, "ein Dateiname fehlt");
     request.pngPath = value;
 }
 
-void parsePdf(CalcRequest &request, const QString &value)
+void parsePdf(CalcRequest &request, const std::string &value)
 {
-    if (value.isEmpty())
-        fail(QStringLiteral("--pdf"), value, QStringLiteral("ein Dateiname fehlt"));
+    if (value.empty())
+        fail("--pdf", value, "ein Dateiname fehlt");
     request.pdfPath = value;
 }
 
-void parsePaper(CalcRequest &request, const QString &value)
+void parsePaper(CalcRequest &request, const std::string &value)
 {
-    if (value.compare(QStringLiteral("A4"), Qt::CaseInsensitive) == 0)
+    if (sameWord(value, "A4"))
         request.paper = Paper::A4;
-    else if (value.compare(QStringLiteral("Letter"), Qt::CaseInsensitive) == 0)
+    else if (sameWord(value, "Letter"))
         request.paper = Paper::Letter;
     else
-        fail(QStringLiteral("--paper"), value, QStringLiteral("erlaubt sind A4 und Letter"));
+        fail("--paper", value, "erlaubt sind A4 und Letter");
 }
 
-void parseSize(CalcRequest &request, const QString &value)
+void parseSize(CalcRequest &request, const std::string &value)
 {
-    static const QRegularExpression size(QStringLiteral("^([0-9]{1,9})[xX]([0-9]{1,9})$"));
-    const auto match = size.match(value);
-    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
-    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
-    if (width < 146 || height < 80 || width > MaxPictureSide || height > MaxPictureSide)
-        fail(QStringLiteral("--size"), value,
-             QStringLiteral("erwartet BREITExHÖHE in Pixeln, Breite 146 bis 5000, "
-                            "Höhe 80 bis 5000, etwa 434x170"));
-    request.pictureSize = QSize(width, height);
+    const std::size_t cross = value.find_first_of("xX");
+    const auto width =
+        cross == std::string::npos ? std::nullopt : parseWholeNumber(value.substr(0, cross));
+    const auto height = width ? parseWholeNumber(value.substr(cross + 1)) : std::nullopt;
+    const int w = height ? *width : 0;
+    const int h = height ? *height : 0;
+    if (w < 146 || h < 80 || w > MaxPictureSide || h > MaxPictureSide)
+        fail("--size", value,
+             "erwartet BREITExHÖHE in Pixeln, Breite 146 bis 5000, Höhe 80 bis 5000, etwa "
+             "434x170");
+    request.pictureSize = PictureSize{w, h};
 }
 
-const std::map<QString, ValueHandler> &valueOptions()
+const std::map<std::string, ValueHandler, std::less<>> &valueOptions()
 {
-    static const std::map<QString, ValueHandler> options{
-        {QStringLiteral("--sex"), parseSex},     {QStringLiteral("--kg"), parseWeight},
-        {QStringLiteral("--peak"), parsePeak},   {QStringLiteral("--start"), parseStart},
-        {QStringLiteral("--limit"), parseLimit}, {QStringLiteral("--drink"), parseDrink},
-        {QStringLiteral("--png"), parsePng},     {QStringLiteral("--size"), parseSize},
-        {QStringLiteral("--pdf"), parsePdf},     {QStringLiteral("--paper"), parsePaper},
+    static const std::map<std::string, ValueHandler, std::less<>> options{
+        {"--sex", parseSex},     {"--kg", parseWeight},   {"--peak", parsePeak},
+        {"--start", parseStart}, {"--limit", parseLimit}, {"--drink", parseDrink},
+        {"--png", parsePng},     {"--size", parseSize},   {"--pdf", parsePdf},
+        {"--paper", parsePaper},
     };
     return options;
 }
 
-bool isHelp(const QString &argument)
+bool isHelp(const std::string &argument)
 {
-    return argument == QLatin1String("--help") || argument == QLatin1String("-h");
+    return argument == "--help" || argument == "-h";
 }
 
-bool isVersion(const QString &argument)
+bool isVersion(const std::string &argument)
 {
-    return argument == QLatin1String("--version");
+    return argument == "--version";
 }
 
-const std::map<QString, bool CalcRequest::*> &switchOptions()
+const std::map<std::string, bool CalcRequest::*, std::less<>> &switchOptions()
 {
-    static const std::map<QString, bool CalcRequest::*> options{
-        {QStringLiteral("--json"), &CalcRequest::json},
-        {QStringLiteral("--csv"), &CalcRequest::csv},
+    static const std::map<std::string, bool CalcRequest::*, std::less<>> options{
+        {"--json", &CalcRequest::json},
+        {"--csv", &CalcRequest::csv},
     };
     return options;
 }
 
 // Handles arguments[index] and returns the index of the next one.
-qsizetype parseOne(CalcRequest &request, const QStringList &arguments, qsizetype index)
+std::size_t parseOne(CalcRequest &request, const std::vector<std::string> &arguments,
+                     std::size_t index)
 {
-    const QString &argument = arguments[index];
+    const std::string &argument = arguments[index];
     if (const auto flag = switchOptions().find(argument); flag != switchOptions().end()) {
         request.*flag->second = true;
         return index + 1;
     }
-    const qsizetype equals = argument.indexOf(QLatin1Char('='));
-    const QString name = equals > 0 ? argument.left(equals) : argument;
-    if (equals > 0 && (switchOptions().contains(name) || isHelp(name) || isVersion(name)))
-        throw ArgumentError(QStringLiteral("Option '%1' nimmt keinen Wert").arg(name));
+    const std::size_t equals = argument.find('=');
+    const bool withValue = equals != std::string::npos && equals > 0;
+    const std::string name = withValue ? argument.substr(0, equals) : argument;
+    if (withValue && (switchOptions().contains(name) || isHelp(name) || isVersion(name)))
+        throw ArgumentError("Option '" + name + "' nimmt keinen Wert");
     const auto option = valueOptions().find(name);
     if (option == valueOptions().end()) {
-        if (argument.startsWith(QLatin1Char('-')))
-            throw ArgumentError(QStringLiteral("Unbekannte Option '%1'").arg(name));
-        throw ArgumentError(QStringLiteral("Unerwartetes Argument '%1'").arg(argument));
+        if (argument.starts_with('-'))
+            throw ArgumentError("Unbekannte Option '" + name + "'");
+        throw ArgumentError("Unerwartetes Argument '" + argument + "'");
     }
-    if (equals > 0) {
-        option->second(request, argument.mid(equals + 1));
+    if (withValue) {
+        option->second(request, argument.substr(equals + 1));
         return index + 1;
     }
     if (index + 1 >= arguments.size())
-        throw ArgumentError(QStringLiteral("Option '%1' braucht einen Wert").arg(name));
+        throw ArgumentError("Option '" + name + "' braucht einen Wert");
     option->second(request, arguments[index + 1]);
     return index + 2;
 }
 
 } // namespace
 
-std::optional<double> parseDecimal(const QString &text)
+std::optional<double> parseDecimal(std::string_view text)
 {
-    static const QRegularExpression decimal(QStringLiteral("^([0-9]+[.,]?[0-9]*|[.,][0-9]+)$"));
-    if (text.size() > 32 || !decimal.match(text).hasMatch())
+    // digits [.,] digits, with digits on at least one side.
+    const std::size_t separator = text.find_first_of(".,");
+    const std::string_view whole = text.substr(0, separator);
+    const std::string_view fraction =
+        separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+    if (text.size() > 32 || !allDigits(whole) || !allDigits(fraction) ||
+        (whole.empty() && fraction.empty()))
         return std::nullopt;
-    QString pointed = text;
-    pointed.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(pointed, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    std::string pointed(text);
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(pointed.data(), pointed.data() + pointed.size(), value);
+    if (error != std::errc() || end != pointed.data() + pointed.size())
+        return std::nullopt;
+    return value;
 }
 
-CalcRequest parseArguments(const QStringList &arguments)
+CalcRequest parseArguments(const std::vector<std::string> &arguments)
 {
     CalcRequest request;
     if (std::any_of(arguments.begin(), arguments.end(), isHelp)) {
@@ -243,27 +278,26 @@ CalcRequest parseArguments(const QStringList &arguments)
         request.version = true;
         return request;
     }
-    for (qsizetype index = 0; index < arguments.size();)
+    for (std::size_t index = 0; index < arguments.size();)
         index = parseOne(request, arguments, index);
-    if (request.pictureSize && request.pngPath.isEmpty())
-        throw ArgumentError(QStringLiteral("--size gilt nur zusammen mit --png"));
-    if (request.paper && request.pdfPath.isEmpty())
-        throw ArgumentError(QStringLiteral("--paper gilt nur zusammen mit --pdf"));
+    if (request.pictureSize && request.pngPath.empty())
+        throw ArgumentError("--size gilt nur zusammen mit --png");
+    if (request.paper && request.pdfPath.empty())
+        throw ArgumentError("--paper gilt nur zusammen mit --pdf");
     if (request.json && request.csv)
-        throw ArgumentError(QStringLiteral("--csv und --json schließen einander aus"));
+        throw ArgumentError("--csv und --json schließen einander aus");
     return request;
 }
 
-std::uint8_t resolveSlot(const DrinkRequest &drink, const QStringList &timeLabels)
+std::uint8_t resolveSlot(const DrinkRequest &drink, const std::vector<std::string> &timeLabels)
 {
     if (drink.slot)
         return static_cast<std::uint8_t>(*drink.slot);
-    const qsizetype slot = timeLabels.indexOf(drink.timeLabel);
-    if (slot < 0)
-        fail(QStringLiteral("--drink"), drink.argument,
-             QStringLiteral("die Uhrzeit %1 kommt in der Zeitleiste nicht vor")
-                 .arg(drink.timeLabel));
-    return static_cast<std::uint8_t>(slot);
+    const auto slot = std::find(timeLabels.begin(), timeLabels.end(), drink.timeLabel);
+    if (slot == timeLabels.end())
+        fail("--drink", drink.argument,
+             "die Uhrzeit " + drink.timeLabel + " kommt in der Zeitleiste nicht vor");
+    return static_cast<std::uint8_t>(slot - timeLabels.begin());
 }
 
 } // namespace calc

@@ -4,11 +4,10 @@
 #include "model/PerMille.h"
 #include "platform/Errors.h"
 
-#include <QSize>
-#include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace calc {
@@ -28,14 +27,20 @@ constexpr int MaxPictureSide = 5000;
 
 // One --drink as given. A time label can only be resolved once the start
 // hour is known, which may come from the stored settings.
+// Texts are UTF-8.
 struct DrinkRequest {
-    QString argument; // the text as typed, for messages
+    std::string argument; // the text as typed, for messages
     std::optional<int> slot;
-    QString timeLabel;
+    std::string timeLabel;
     float litres = 0.0f;
-    QString litresText; // as typed, with a decimal comma
+    std::string litresText; // as typed, with a decimal comma
     float strength = 0.0f;
-    QString name; // empty: the stored drink of that strength
+    std::string name; // empty: the stored drink of that strength
+};
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
 };
 
 enum class Paper { A4, Letter };
@@ -52,20 +57,20 @@ struct CalcRequest {
     std::vector<DrinkRequest> drinks;
     bool json = false;
     bool csv = false;
-    QString pngPath;
-    std::optional<QSize> pictureSize;
-    QString pdfPath;
+    std::string pngPath;
+    std::optional<PictureSize> pictureSize;
+    std::string pdfPath;
     std::optional<Paper> paper;
 };
 
 // Throws ArgumentError with a German message that names the argument.
-CalcRequest parseArguments(const QStringList &arguments);
+CalcRequest parseArguments(const std::vector<std::string> &arguments);
 
 // A decimal number written with a comma or a point, such as "0,5", "0.5" or
 // "5"; nothing else (no sign, no blanks, no exponent).
-std::optional<double> parseDecimal(const QString &text);
+std::optional<double> parseDecimal(std::string_view text);
 
 // The slot of a drink: its number, or the first slot carrying its label.
-std::uint8_t resolveSlot(const DrinkRequest &drink, const QStringList &timeLabels);
+std::uint8_t resolveSlot(const DrinkRequest &drink, const std::vector<std::string> &timeLabels);
 
 } // namespace calc

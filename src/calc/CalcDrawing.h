@@ -2,11 +2,11 @@
 #pragma once
 
 #include "calc/CalcArguments.h"
+#include "calc/CalcOutput.h"
 #include "model/PerMille.h"
 #include "settings/Settings.h"
 
-#include <QString>
-#include <QTextStream>
+#include <string>
 
 namespace calc {
 
@@ -21,15 +21,14 @@ class Drawing {
 public:
     virtual ~Drawing() = default;
     virtual void writePicture(const CalcRequest &request, const AppSettings &settings,
-                              PerMilleModel &model, const QString &storePath) = 0;
+                              PerMilleModel &model, const std::string &storePath) = 0;
     virtual void writePage(const CalcRequest &request, const StoredSettings &stored,
-                           PerMilleModel &model, const QString &storePath) = 0;
+                           PerMilleModel &model, const std::string &storePath) = 0;
 };
 
 // The drawing part as a module beside the program: its entry point runs the
 // whole request under a QGuiApplication.
-using DrawingEntry = int (*)(char *argv[], const CalcRequest &request, QTextStream &out,
-                             QTextStream &err);
+using DrawingEntry = int (*)(char *argv[], const CalcRequest &request, Output &out, Output &err);
 constexpr const char *DrawingEntryName = "zechwertCalcDraw";
 
 } // namespace calc

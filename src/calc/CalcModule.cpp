@@ -3,59 +3,69 @@
 
 #include "calc/Calc.h"
 #include "calc/CalcDrawing.h"
+#include "platform/Utf8.h"
 
-#include <QFileInfo>
 #include <dlfcn.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <vector>
 
 namespace calc {
 namespace {
 
-const QString ModuleName = QStringLiteral(ZW_CALC_MODULE_NAME);
+const std::string ModuleName = ZW_CALC_MODULE_NAME;
 
-QString programFolder()
+std::string programFolder()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        throw platform::UserError(QStringLiteral("Der eigene Programmpfad ist nicht lesbar: %1")
-                                      .arg(QString::fromStdString(error.message())));
-    return QString::fromStdString(program.parent_path().string());
+        throw platform::UserError("Der eigene Programmpfad ist nicht lesbar: " +
+                                  platform::validUtf8(error.message()));
+    return program.parent_path().string();
 }
 
-QStringList drawingModuleCandidates(const QString &programFolder)
+std::vector<std::string> drawingModuleCandidates(const std::string &programFolder)
 {
-    return {programFolder + u'/' + ModuleName,
-            programFolder + QStringLiteral("/" ZW_CALC_MODULE_DIR_FROM_PROGRAM "/") + ModuleName};
+    return {programFolder + '/' + ModuleName,
+            programFolder + "/" ZW_CALC_MODULE_DIR_FROM_PROGRAM "/" + ModuleName};
 }
 
-QString foundModule(const QStringList &candidates)
+bool isFile(const std::string &path)
 {
-    for (const QString &candidate : candidates) {
-        if (QFileInfo(candidate).isFile())
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string foundModule(const std::vector<std::string> &candidates)
+{
+    std::string searched;
+    for (const std::string &candidate : candidates) {
+        if (isFile(candidate))
             return candidate;
+        searched += (searched.empty() ? "" : ", ") + candidate;
     }
-    throw platform::UserError(QStringLiteral("Das Zeichenmodul %1 fehlt (gesucht: %2)")
-                                  .arg(ModuleName, candidates.join(u", ")));
+    throw platform::UserError("Das Zeichenmodul " + ModuleName + " fehlt (gesucht: " + searched +
+                              ")");
 }
 
-DrawingEntry loadEntry(const QString &path)
+DrawingEntry loadEntry(const std::string &path)
 {
-    void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr)
-        throw platform::UserError(QStringLiteral("Das Zeichenmodul %1 lässt sich nicht laden: %2")
-                                      .arg(path, QString::fromLocal8Bit(dlerror())));
+        throw platform::UserError("Das Zeichenmodul " + path +
+                                  " lässt sich nicht laden: " + platform::validUtf8(dlerror()));
     auto entry = reinterpret_cast<DrawingEntry>(dlsym(module, DrawingEntryName));
     if (entry == nullptr)
-        throw platform::UserError(QStringLiteral("Das Zeichenmodul %1 ist ungültig: %2")
-                                      .arg(path, QString::fromLocal8Bit(dlerror())));
+        throw platform::UserError("Das Zeichenmodul " + path +
+                                  " ist ungültig: " + platform::validUtf8(dlerror()));
     return entry;
 }
 
 } // namespace
 
-int runInDrawingModule(char *argv[], const CalcRequest &request, QTextStream &out, QTextStream &err)
+int runInDrawingModule(char *argv[], const CalcRequest &request, Output &out, Output &err)
 {
     DrawingEntry entry = nullptr;
     try {

@@ -2,9 +2,7 @@
 #pragma once
 
 #include "calc/CalcArguments.h"
-
-#include <QString>
-#include <QTextStream>
+#include "calc/CalcOutput.h"
 
 namespace calc {
 
@@ -13,7 +11,6 @@ namespace calc {
 // program (the build tree), then in the program's library folder relative to
 // its own folder (an installation): only the program's own place counts,
 // never the environment or the current folder.
-int runInDrawingModule(char *argv[], const CalcRequest &request, QTextStream &out,
-                       QTextStream &err);
+int runInDrawingModule(char *argv[], const CalcRequest &request, Output &out, Output &err);
 
 } // namespace calc

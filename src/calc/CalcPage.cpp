@@ -5,30 +5,46 @@
 #include "calc/CalcPicture.h"
 #include "model/PerMilleAnswer.h"
 #include "platform/Fonts.h"
+#include "platform/PathPlace.h"
 #include "platform/ProgramInfo.h"
+#include "platform/QtText.h"
 #include "print/DiagramPage.h"
 
+#include <QFileInfo>
 #include <QPageSize>
 #include <algorithm>
 
 namespace calc {
 namespace {
 
-// The file an output option writes, checked against the rules for all of them.
-QString checkedOutputTarget(const QString &option, const QString &path, const QString &storePath)
+// The settings and the files kept aside beside them are never written.
+void refuseStoreFolder(const QString &option, const QString &path, const QString &storeFile)
 {
-    refuseStoreFolder(option, path, storePath);
-    return outputTarget(option, path);
+    const QString storeFolder = QFileInfo(storeFile).absolutePath();
+    if (platform::leadsInto(path, storeFolder))
+        throw ArgumentError(
+            QStringLiteral("%1 '%2': das liegt im Ordner der Einstellungen von Zechwert (%3)")
+                .arg(option, path, storeFolder)
+                .toStdString());
 }
 
-QString drinkName(const DrinkRequest &drink, const DrinkTable &drinks)
+// The file an output option writes, checked against the rules for all of them.
+QString checkedOutputTarget(const QString &option, const std::string &path,
+                            const std::string &storePath)
 {
-    if (!drink.name.isEmpty())
+    const QString qtPath = platform::toQString(path);
+    refuseStoreFolder(option, qtPath, platform::toQString(storePath));
+    return outputTarget(option, qtPath);
+}
+
+std::string drinkName(const DrinkRequest &drink, const DrinkTable &drinks)
+{
+    if (!drink.name.empty())
         return drink.name;
     const auto stored = std::find_if(drinks.begin(), drinks.end(), [&](const DrinkDefinition &row) {
-        return !row.Name.isEmpty() && row.Strength == drink.strength;
+        return !row.Name.empty() && row.Strength == drink.strength;
     });
-    return stored != drinks.end() ? stored->Name : QStringLiteral("Getränk");
+    return stored != drinks.end() ? stored->Name : "Getränk";
 }
 
 // The drinks list as the main window would hold it: sorted by slot, the
@@ -41,8 +57,9 @@ std::vector<PrintRow> pageRows(const CalcRequest &request, const PerMilleModel &
     for (const DrinkRequest &drink : request.drinks) {
         const int slot = resolveSlot(drink, model.TimeLabels());
         rows.push_back({slot,
-                        {blanks + model.TimeLabels().at(slot), blanks + drinkName(drink, drinks),
-                         blanks + drink.litresText}});
+                        {blanks + platform::toQString(model.TimeLabels().at(slot)),
+                         blanks + platform::toQString(drinkName(drink, drinks)),
+                         blanks + platform::toQString(drink.litresText)}});
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -61,16 +78,16 @@ QPageLayout pageLayout(const CalcRequest &request)
 } // namespace
 
 void GuiDrawing::writePicture(const CalcRequest &request, const AppSettings &settings,
-                              PerMilleModel &model, const QString &storePath)
+                              PerMilleModel &model, const std::string &storePath)
 {
     checkedOutputTarget(QStringLiteral("--png"), request.pngPath, storePath);
     const QImage picture =
         renderDiagram(model, lookFromSettings(settings), pictureSize(request, settings));
-    savePng(picture, request.pngPath);
+    savePng(picture, platform::toQString(request.pngPath));
 }
 
 void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &stored,
-                           PerMilleModel &model, const QString &storePath)
+                           PerMilleModel &model, const std::string &storePath)
 {
     const QString option = QStringLiteral("--pdf");
     const QString target = checkedOutputTarget(option, request.pdfPath, storePath);
@@ -83,16 +100,16 @@ void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &sto
         paperDiagram(model, lookFromSettings(stored.settings),
                      snapDiagramSize(QSize(stored.settings.DiagBdiag, stored.settings.DiagHdiag)));
     data.Rows = pageRows(request, model, stored.drinks);
-    data.AnswerLines = answerLines(model);
+    data.AnswerLines = platform::toQStringList(answerLines(model));
     try {
         printpage::savePdf(target, pageLayout(request), printpage::PdfResolution, data);
     } catch (const platform::UserError &) {
-        throw platform::UserError(QStringLiteral("%1 '%2': die Datei kann nicht geschrieben werden")
-                                      .arg(option, request.pdfPath));
+        throw platform::UserError("--pdf '" + request.pdfPath +
+                                  "': die Datei kann nicht geschrieben werden");
     }
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const std::vector<std::string> &arguments, Output &out, Output &err)
 {
     GuiDrawing drawing;
     return run(arguments, out, err, &drawing);

@@ -9,9 +9,9 @@ namespace calc {
 class GuiDrawing : public Drawing {
 public:
     void writePicture(const CalcRequest &request, const AppSettings &settings, PerMilleModel &model,
-                      const QString &storePath) override;
+                      const std::string &storePath) override;
     void writePage(const CalcRequest &request, const StoredSettings &stored, PerMilleModel &model,
-                   const QString &storePath) override;
+                   const std::string &storePath) override;
 };
 
 } // namespace calc

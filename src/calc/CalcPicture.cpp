@@ -60,8 +60,9 @@ QImage fastestToWrite(const QImage &picture)
 
 [[noreturn]] void refuseOutputPath(const QString &option, const QString &path)
 {
-    throw ArgumentError(
-        QStringLiteral("%1 '%2': die Datei kann nicht geschrieben werden").arg(option, path));
+    throw ArgumentError(QStringLiteral("%1 '%2': die Datei kann nicht geschrieben werden")
+                            .arg(option, path)
+                            .toStdString());
 }
 
 } // namespace
@@ -84,7 +85,7 @@ DiagramLook lookFromSettings(const AppSettings &settings)
 QSize pictureSize(const CalcRequest &request, const AppSettings &settings)
 {
     if (request.pictureSize)
-        return snapDiagramSize(*request.pictureSize);
+        return snapDiagramSize(QSize(request.pictureSize->width, request.pictureSize->height));
     return snapDiagramSize(QSize(settings.DiagBdiag, settings.DiagHdiag));
 }
 
@@ -92,7 +93,7 @@ QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
-        throw platform::UserError(QStringLiteral("Für das Bild ist nicht genug Speicher frei"));
+        throw platform::UserError("Für das Bild ist nicht genug Speicher frei");
     paintDiagram(picture, model, look);
     return picture;
 }

@@ -4,7 +4,6 @@
 #include "model/PerMilleAnswer.h"
 #include "settings/StoredText.h"
 
-#include <QStringList>
 #include <limits>
 
 namespace calc {
@@ -14,7 +13,7 @@ constexpr int MinutesPerSlot = 30;
 
 // Read from the text's own digits, so that the JSON number prints as the text
 // does (0.5 for "0,50"); a text that is no number gives null.
-double perMilleNumber(const QString &text)
+double perMilleNumber(const std::string &text)
 {
     return parseDecimal(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
@@ -34,16 +33,24 @@ void applyLimit(PerMilleModel &model, const CalcRequest &request, const AppSetti
         model.SetLimitAt(*limit);
 }
 
-nlohmann::ordered_json slotJson(const PerMilleModel &model, std::optional<int> slot)
+using Json = nlohmann::ordered_json;
+
+// The members in place, each constructed once: building through a braced
+// list or operator[] copies and searches, which shows in the unoptimised
+// build's start time.
+Json slotJson(const PerMilleModel &model, std::optional<int> slot)
 {
     if (!slot)
         return nullptr;
-    const QString &perMille = model.CurveTexts().at(*slot);
-    return {{"slot", *slot},
-            {"time", model.TimeLabels().at(*slot).toStdString()},
-            {"minutes", *slot * MinutesPerSlot},
-            {"perMille", perMille.toStdString()},
-            {"value", perMilleNumber(perMille)}};
+    const std::string &perMille = model.CurveTexts().at(*slot);
+    Json::object_t entry;
+    entry.reserve(5);
+    entry.emplace_back("slot", *slot);
+    entry.emplace_back("time", model.TimeLabels().at(*slot));
+    entry.emplace_back("minutes", *slot * MinutesPerSlot);
+    entry.emplace_back("perMille", perMille);
+    entry.emplace_back("value", perMilleNumber(perMille));
+    return Json(std::move(entry));
 }
 
 } // namespace
@@ -61,36 +68,40 @@ PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings
     return model;
 }
 
-QString textReport(const PerMilleModel &model)
+std::string textReport(const PerMilleModel &model)
 {
-    const QStringList texts = model.PerMilleTexts();
-    QString report;
-    for (int slot = 0; slot < texts.size(); ++slot)
-        report += model.TimeLabels().at(slot) + QStringLiteral("  ") + texts[slot] + u'\n';
+    const std::vector<std::string> texts = model.PerMilleTexts();
+    std::string report;
+    for (std::size_t slot = 0; slot < texts.size(); ++slot)
+        report += model.TimeLabels().at(slot) + "  " + texts[slot] + '\n';
     return report;
 }
 
-QString csvReport(const PerMilleModel &model)
+std::string csvReport(const PerMilleModel &model)
 {
-    const QStringList texts = model.PerMilleTexts();
-    QString report = QStringLiteral("Zeitschlitz;Uhrzeit;Promille\r\n");
-    for (int slot = 0; slot < texts.size(); ++slot)
+    const std::vector<std::string> texts = model.PerMilleTexts();
+    std::string report = "Zeitschlitz;Uhrzeit;Promille\r\n";
+    for (std::size_t slot = 0; slot < texts.size(); ++slot)
         report +=
-            QStringLiteral("%1;%2;%3\r\n").arg(slot).arg(model.TimeLabels().at(slot), texts[slot]);
+            std::to_string(slot) + ';' + model.TimeLabels().at(slot) + ';' + texts[slot] + "\r\n";
     return report;
 }
 
 nlohmann::ordered_json jsonReport(const PerMilleModel &model)
 {
-    const QStringList texts = model.PerMilleTexts();
-    nlohmann::ordered_json slots = nlohmann::ordered_json::array();
-    for (int slot = 0; slot < texts.size(); ++slot)
+    const std::vector<std::string> texts = model.PerMilleTexts();
+    Json::array_t slots;
+    slots.reserve(texts.size());
+    for (int slot = 0; slot < static_cast<int>(texts.size()); ++slot)
         slots.push_back(slotJson(model, slot));
     const CurveAnswer answer = answerCurve(texts, model.LimitAt());
-    return {{"slots", slots},
-            {"peak", slotJson(model, answer.peakSlot)},
-            {"belowLimit", slotJson(model, answer.belowLimitSlot)},
-            {"zero", slotJson(model, answer.zeroSlot)}};
+    Json::object_t report;
+    report.reserve(4);
+    report.emplace_back("slots", std::move(slots));
+    report.emplace_back("peak", slotJson(model, answer.peakSlot));
+    report.emplace_back("belowLimit", slotJson(model, answer.belowLimitSlot));
+    report.emplace_back("zero", slotJson(model, answer.zeroSlot));
+    return Json(std::move(report));
 }
 
 } // namespace calc

@@ -5,8 +5,8 @@
 #include "model/PerMille.h"
 #include "settings/Settings.h"
 
-#include <QString>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace calc {
 
@@ -16,10 +16,10 @@ namespace calc {
 PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings);
 
 // One line per slot: time label, two blanks, per-mille text.
-QString textReport(const PerMilleModel &model);
+std::string textReport(const PerMilleModel &model);
 // A header and one row per slot: number, time label, per-mille text, parted
 // by semicolons, lines ended by CR LF, as German spreadsheets read it.
-QString csvReport(const PerMilleModel &model);
+std::string csvReport(const PerMilleModel &model);
 // The slots, the peak and the "from here on" slots of the main window's
 // answer, belowLimit and zero; each with its texts, its number and its
 // minutes after the start hour.

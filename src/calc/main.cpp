@@ -1,34 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/Calc.h"
 #include "calc/CalcModule.h"
+#include "platform/Utf8.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include <clocale>
 #include <unistd.h>
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
+    // The user's locale, as a Qt program takes it: the C library's own
+    // messages come in the user's language.
+    std::setlocale(LC_ALL, "");
+    std::vector<std::string> arguments;
     for (int index = 1; index < argc; ++index)
-        arguments << QString::fromLocal8Bit(argv[index]);
+        arguments.push_back(platform::validUtf8(argv[index]));
 
-    // Unbuffered, so that a failed write (a full disk) reaches the stream's status.
-    QFile standardOutput;
-    QFile standardError;
-    standardOutput.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    standardError.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    QTextStream out(&standardOutput);
-    QTextStream err(&standardError);
-
+    calc::Output out(STDOUT_FILENO);
+    calc::Output err(STDERR_FILENO);
     const std::optional<calc::CalcRequest> request = calc::parseCommandLine(arguments, err);
-    if (!request)
-        return calc::ExitBadArgument;
-    // The picture and the page need QtGui and fonts; the text output loads none of them.
-    if (calc::needsDrawing(*request))
-        return calc::runInDrawingModule(argv, *request, out, err);
-    // Qt sees the program name only: a file name such as -platform is ours,
-    // not an option of Qt's.
-    int applicationArgc = 1;
-    QCoreApplication application(applicationArgc, argv);
-    return calc::run(*request, out, err, nullptr);
+    int status = calc::ExitBadArgument;
+    // The picture and the page need QtGui and fonts; the text output loads no Qt at all.
+    if (request)
+        status = calc::needsDrawing(*request) ? calc::runInDrawingModule(argv, *request, out, err)
+                                              : calc::run(*request, out, err, nullptr);
+    out.flush();
+    err.flush();
+    return status;
 }

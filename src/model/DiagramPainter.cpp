@@ -191,7 +191,7 @@ private:
     {
         const Layout &l = m_layout;
         m_model.ComputeCurve();
-        const QStringList &texts = m_model.CurveTexts();
+        const std::vector<std::string> &texts = m_model.CurveTexts();
         m_canvas.setPenColor(color(m_look.LineColor));
         m_canvas.moveTo(PlotLeft, l.zeroY());
         for (int i = 0; i < PerMilleModel::SlotCount; ++i) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/PerMille.h"
 #include "model/PerMilleText.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 
 #include <algorithm>
 
@@ -99,14 +99,14 @@ void riseAfter60(Levels &levels, int slot, float grams, float divisor)
     }
 }
 
-QString clockText(int minutes)
+std::string clockText(int minutes)
 {
     const int hour = minutes / 60;
     const int minute = minutes % 60;
     const char text[] = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10),
                          ':', static_cast<char>('0' + minute / 10),
                          static_cast<char>('0' + minute % 10)};
-    return QString::fromLatin1(text, sizeof text);
+    return std::string(text, sizeof text);
 }
 
 } // namespace
@@ -120,8 +120,8 @@ PerMilleModel::PerMilleModel()
 bool PerMilleModel::SetMaxAtMinutes(std::uint8_t minutes)
 {
     if (minutes != 30 && minutes != 60) {
-        platform::showMessage(QStringLiteral("MaxAtMinutes muss 30 oder 60 sein !"),
-                              QStringLiteral("Fehler !"), platform::MessageIcon::None);
+        platform::showMessage("MaxAtMinutes muss 30 oder 60 sein !", "Fehler !",
+                              platform::MessageIcon::None);
         return false;
     }
     if (minutes == m_maxAtMinutes) {
@@ -173,10 +173,7 @@ void PerMilleModel::ClearAll()
 {
     m_hasData = false;
     m_slotGrams.fill(0.0f);
-    m_curveTexts.clear();
-    for (int entry = 0; entry < EntryCount; ++entry) {
-        m_curveTexts.append(QStringLiteral("0,00"));
-    }
+    m_curveTexts.assign(EntryCount, "0,00");
 }
 
 void PerMilleModel::ComputeCurve()
@@ -202,15 +199,15 @@ void PerMilleModel::ComputeCurve()
     }
 }
 
-QStringList PerMilleModel::PerMilleTexts() const
+std::vector<std::string> PerMilleModel::PerMilleTexts() const
 {
-    return m_curveTexts.first(SlotCount);
+    return {m_curveTexts.begin(), m_curveTexts.begin() + SlotCount};
 }
 
 void PerMilleModel::BuildTimeLabels()
 {
     m_timeLabels.clear();
     for (int slot = 0; slot < SlotCount; ++slot) {
-        m_timeLabels.append(clockText((m_timeStart * 60 + 30 * slot) % MinutesPerDay));
+        m_timeLabels.push_back(clockText((m_timeStart * 60 + 30 * slot) % MinutesPerDay));
     }
 }

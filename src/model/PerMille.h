@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // The per-mille model: a person, the grams of alcohol per half-hour slot and
 // the curve computed from them. No widgets: the diagram control holds one,
@@ -17,13 +18,13 @@ struct TPerson {
     std::uint8_t Weight = 80;
 };
 
-// Per-mille text form: two decimals, decimal comma, half away from zero
+// Texts are UTF-8. Per-mille text form: two decimals, decimal comma, half away from zero
 // (decided on the value rounded to 18 significant digits), never "-0,00".
 // Values that are not finite give "INF", "-INF" or "NAN".
-QString formatPerMille(long double value);
+std::string formatPerMille(long double value);
 // Reads that form back (a comma as decimal separator); a text that is no
 // number throws platform::UserError.
-long double parsePerMille(const QString &text);
+long double parsePerMille(std::string_view text);
 
 class PerMilleModel {
 public:
@@ -37,8 +38,8 @@ public:
 
     bool HasData() const { return m_hasData; }
     float SlotGrams(int slot) const { return m_slotGrams.at(slot); }
-    const QStringList &CurveTexts() const { return m_curveTexts; }
-    const QStringList &TimeLabels() const { return m_timeLabels; }
+    const std::vector<std::string> &CurveTexts() const { return m_curveTexts; }
+    const std::vector<std::string> &TimeLabels() const { return m_timeLabels; }
 
     std::uint8_t MaxAtMinutes() const { return m_maxAtMinutes; }
     // Returns true when the value changed; 30 and 60 only, anything else shows
@@ -61,14 +62,14 @@ public:
     // weight of 0 is computed as 1 kg, so the divisor is never zero.
     void ComputeCurve();
     // The 97 visible texts, slots 0..96.
-    QStringList PerMilleTexts() const;
+    std::vector<std::string> PerMilleTexts() const;
     void BuildTimeLabels();
 
 private:
     TPerson m_person;
     std::array<float, EntryCount> m_slotGrams{};
-    QStringList m_curveTexts;
-    QStringList m_timeLabels;
+    std::vector<std::string> m_curveTexts;
+    std::vector<std::string> m_timeLabels;
     bool m_hasData = false;
     std::uint8_t m_maxAtMinutes = 60;
     std::uint8_t m_timeStart = 12;

@@ -2,41 +2,43 @@
 #include "model/PerMilleAnswer.h"
 
 #include "model/DiagramRounding.h"
-#include "platform/Locale.h"
+#include "platform/DecimalSeparator.h"
 
 #include <cmath>
 
 namespace {
 
-const QString PerMilleSign = QStringLiteral("\u2030");
-const QString ZeroText = QStringLiteral("0,00");
-const QString NotWithin48Hours = QStringLiteral("nicht innerhalb von 48 Stunden");
-const QString Throughout = QStringLiteral("durchgehend");
+using Texts = std::vector<std::string>;
+
+const std::string PerMilleSign = "\u2030";
+const std::string ZeroText = "0,00";
+const std::string NotWithin48Hours = "nicht innerhalb von 48 Stunden";
+const std::string Throughout = "durchgehend";
 constexpr int MinutesPerDay = 24 * 60;
 constexpr int MinutesPerSlot = 30;
 
-long hundredthsOf(const QString &perMilleText)
+long hundredthsOf(const std::string &perMilleText)
 {
     return std::lround(parsePerMille(perMilleText) * 100);
 }
 
 // The slot after the last one that fails the test: 0 when none fails, none
 // when the last slot fails.
-template <typename Test>
-std::optional<int> firstSlotFromWhichOn(const QStringList &texts, Test passes)
+template <typename Test> std::optional<int> firstSlotFromWhichOn(const Texts &texts, Test passes)
 {
     for (int slot = static_cast<int>(texts.size()) - 1; slot >= 0; --slot) {
         if (!passes(texts[slot]))
-            return slot + 1 < texts.size() ? std::optional<int>(slot + 1) : std::nullopt;
+            return slot + 1 < static_cast<int>(texts.size()) ? std::optional<int>(slot + 1)
+                                                             : std::nullopt;
     }
     return 0;
 }
 
-std::optional<int> firstHighestSlot(const QStringList &texts)
+std::optional<int> firstHighestSlot(const Texts &texts)
 {
     std::optional<int> peak;
     long highest = 0;
-    for (int slot = 0; slot < texts.size(); ++slot) {
+    for (int slot = 0; slot < static_cast<int>(texts.size()); ++slot) {
         const long value = hundredthsOf(texts[slot]);
         if (value > highest) {
             highest = value;
@@ -47,60 +49,59 @@ std::optional<int> firstHighestSlot(const QStringList &texts)
 }
 
 // The clock time of the slot, with the day after the start hour's day.
-QString timeText(const PerMilleModel &model, int slot)
+std::string timeText(const PerMilleModel &model, int slot)
 {
     const int day = (model.TimeStart() * 60 + slot * MinutesPerSlot) / MinutesPerDay;
-    const QString &label = model.TimeLabels().at(slot);
+    const std::string &label = model.TimeLabels().at(slot);
     if (day == 0)
         return label;
-    return label +
-           (day == 1 ? QStringLiteral(" (+1 Tag)") : QStringLiteral(" (+%1 Tage)").arg(day));
+    return label + (day == 1 ? std::string(" (+1 Tag)") : " (+" + std::to_string(day) + " Tage)");
 }
 
-QString peakLine(const PerMilleModel &model, std::optional<int> peak)
+std::string peakLine(const PerMilleModel &model, std::optional<int> peak)
 {
     if (!peak)
-        return QStringLiteral("Höchstwert: ") + ZeroText + u' ' + PerMilleSign;
-    return QStringLiteral("Höchstwert: ") + model.CurveTexts().at(*peak) + u' ' + PerMilleSign +
-           QStringLiteral(" um ") + timeText(model, *peak);
+        return "Höchstwert: " + ZeroText + ' ' + PerMilleSign;
+    return "Höchstwert: " + model.CurveTexts().at(*peak) + ' ' + PerMilleSign + " um " +
+           timeText(model, *peak);
 }
 
 // "<what>: durchgehend", "<what> ab: <time>" or "<what> ab: nicht innerhalb ...".
-QString fromHereOnLine(const PerMilleModel &model, const QString &what, std::optional<int> slot)
+std::string fromHereOnLine(const PerMilleModel &model, const std::string &what,
+                           std::optional<int> slot)
 {
     if (slot == 0)
-        return what + QStringLiteral(": ") + Throughout;
-    return what + QStringLiteral(" ab: ") + (slot ? timeText(model, *slot) : NotWithin48Hours);
+        return what + ": " + Throughout;
+    return what + " ab: " + (slot ? timeText(model, *slot) : NotWithin48Hours);
 }
 
 } // namespace
 
-CurveAnswer answerCurve(const QStringList &perMilleTexts, float limitAt)
+CurveAnswer answerCurve(const Texts &perMilleTexts, float limitAt)
 {
     const long limitHundredths = limitLineTenths(limitAt) * 10L;
     CurveAnswer answer;
     answer.peakSlot = firstHighestSlot(perMilleTexts);
-    answer.belowLimitSlot = firstSlotFromWhichOn(
-        perMilleTexts, [&](const QString &text) { return hundredthsOf(text) < limitHundredths; });
+    answer.belowLimitSlot = firstSlotFromWhichOn(perMilleTexts, [&](const std::string &text) {
+        return hundredthsOf(text) < limitHundredths;
+    });
     answer.zeroSlot = firstSlotFromWhichOn(
-        perMilleTexts, [](const QString &text) { return hundredthsOf(text) == 0; });
+        perMilleTexts, [](const std::string &text) { return hundredthsOf(text) == 0; });
     return answer;
 }
 
-QString limitText(float limitAt)
+std::string limitText(float limitAt)
 {
     const int tenths = limitLineTenths(limitAt);
-    return QString::number(tenths / 10) + platform::decimalSeparator() +
-           QString::number(tenths % 10);
+    return std::to_string(tenths / 10) + platform::decimalSeparator() + std::to_string(tenths % 10);
 }
 
-QStringList answerLines(const PerMilleModel &model)
+Texts answerLines(const PerMilleModel &model)
 {
     if (!model.HasData())
         return {};
     const CurveAnswer answer = answerCurve(model.PerMilleTexts(), model.LimitAt());
-    const QString below =
-        QStringLiteral("Unter ") + limitText(model.LimitAt()) + u' ' + PerMilleSign;
+    const std::string below = "Unter " + limitText(model.LimitAt()) + ' ' + PerMilleSign;
     return {peakLine(model, answer.peakSlot), fromHereOnLine(model, below, answer.belowLimitSlot),
-            fromHereOnLine(model, ZeroText + u' ' + PerMilleSign, answer.zeroSlot)};
+            fromHereOnLine(model, ZeroText + ' ' + PerMilleSign, answer.zeroSlot)};
 }

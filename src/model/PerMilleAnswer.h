@@ -3,9 +3,9 @@
 
 #include "model/PerMille.h"
 
-#include <QString>
-#include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 // The answer to the user's first questions, read from the curve: the peak,
 // and from when on the level stays below the limit and at "0,00".
@@ -22,10 +22,10 @@ struct CurveAnswer {
 };
 
 // perMilleTexts are the 97 texts of slots 0..96.
-CurveAnswer answerCurve(const QStringList &perMilleTexts, float limitAt);
+CurveAnswer answerCurve(const std::vector<std::string> &perMilleTexts, float limitAt);
 
 // The limit as the line shows it, one decimal, the user's separator ("0,8").
-QString limitText(float limitAt);
+std::string limitText(float limitAt);
 
 // The three lines for the model's current curve; none without a drink.
-QStringList answerLines(const PerMilleModel &model);
+std::vector<std::string> answerLines(const PerMilleModel &model);

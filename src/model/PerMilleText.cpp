@@ -2,8 +2,8 @@
 #include "model/PerMilleText.h"
 #include "model/PerMille.h"
 #include "platform/Errors.h"
+#include "platform/TextRules.h"
 
-#include <QLatin1StringView>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -42,19 +42,6 @@ std::size_t writeHundredths(std::int64_t hundredths, char *out)
         out[length++] = reversed[--count];
     }
     return length;
-}
-
-// Adds one to a string of decimal digits.
-void incrementDigits(std::string &digits)
-{
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
-            return;
-        }
-        *it = '0';
-    }
-    digits.insert(digits.begin(), '1');
 }
 
 // The exact form for every value: the 18 significant digits that printf
@@ -98,7 +85,7 @@ std::string formatFromDigits(long double value)
         }
         const bool roundUp = kept >= 0 && significant[static_cast<std::size_t>(kept)] >= '5';
         if (roundUp) {
-            incrementDigits(hundredths);
+            platform::incrementDigits(hundredths);
         }
     }
     if (hundredths.find_first_not_of('0') == std::string::npos) {
@@ -114,70 +101,69 @@ std::string formatFromDigits(long double value)
     return hundredths;
 }
 
-bool isDigit(char16_t c)
+bool isDigit(char c)
 {
-    return c >= u'0' && c <= u'9';
+    return c >= '0' && c <= '9';
 }
 
 // The form that formatPerMille gives for every value below 1e16: digits,
 // a comma and two decimals.
-bool parseShort(QStringView text, long double &value)
+bool parseShort(std::string_view text, long double &value)
 {
-    const bool negative = !text.isEmpty() && text.front() == u'-';
-    const QStringView number = negative ? text.sliced(1) : text;
-    const qsizetype size = number.size();
-    if (size < 4 || size > MaxShortDigits + 1 || number[size - 3] != u',') {
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view number = negative ? text.substr(1) : text;
+    const std::size_t size = number.size();
+    if (size < 4 || size > MaxShortDigits + 1 || number[size - 3] != ',') {
         return false;
     }
     std::int64_t hundredths = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = number[i].unicode();
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = number[i];
         if (i == size - 3) {
             continue;
         }
         if (!isDigit(c)) {
             return false;
         }
-        hundredths = hundredths * 10 + (c - u'0');
+        hundredths = hundredths * 10 + (c - '0');
     }
     value = static_cast<long double>(negative ? -hundredths : hundredths) / 100.0L;
     return true;
 }
 
-[[noreturn]] void throwNotANumber(const QString &text)
+[[noreturn]] void throwNotANumber(std::string_view text)
 {
-    throw platform::UserError(QLatin1Char('\'') + text +
-                              QStringLiteral("' ist kein gültiger Fließkommawert"));
+    throw platform::UserError("'" + std::string(text) + "' ist kein gültiger Fließkommawert");
 }
 
 // Any length, as long as it reads as [-]digits[,digits]: texts of huge
 // values and hand-written ones.
-long double parseGeneral(const QString &text)
+long double parseGeneral(std::string_view text)
 {
-    if (text == QLatin1String("INF")) {
+    if (text == "INF") {
         return HUGE_VALL;
     }
-    if (text == QLatin1String("-INF")) {
+    if (text == "-INF") {
         return -HUGE_VALL;
     }
-    if (text == QLatin1String("NAN")) {
+    if (text == "NAN") {
         return NAN;
     }
     std::string ascii;
-    ascii.reserve(static_cast<std::size_t>(text.size()));
+    ascii.reserve(text.size());
     bool seenComma = false;
     bool digitBeforeComma = false;
     bool digitAfterComma = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'-' && i == 0) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '-' && i == 0) {
             ascii.push_back('-');
-        } else if (c == u',' && !seenComma) {
+        } else if (c == ',' && !seenComma) {
             seenComma = true;
             ascii.push_back('.');
         } else if (isDigit(c)) {
             (seenComma ? digitAfterComma : digitBeforeComma) = true;
-            ascii.push_back(static_cast<char>(c));
+            ascii.push_back(c);
         } else {
             throwNotANumber(text);
         }
@@ -197,14 +183,14 @@ long double parseGeneral(const QString &text)
 
 } // namespace
 
-QString formatPerMille(long double value)
+std::string formatPerMille(long double value)
 {
-    QString text;
+    std::string text;
     permille::assignText(text, value);
     return text;
 }
 
-long double parsePerMille(const QString &text)
+long double parsePerMille(std::string_view text)
 {
     long double value = 0;
     if (parseShort(text, value)) {
@@ -217,20 +203,20 @@ namespace permille {
 
 long double roundedAsTextSlow(long double value)
 {
-    return parsePerMille(QString::fromStdString(formatFromDigits(value)));
+    return parsePerMille(formatFromDigits(value));
 }
 
-void assignText(QString &out, long double value)
+void assignText(std::string &out, long double value)
 {
     long double hundredths = 0;
     if (fastHundredths(value, hundredths)) {
         ShortText text{};
         const std::size_t length =
             writeHundredths(static_cast<std::int64_t>(hundredths), text.data());
-        out = QLatin1StringView(text.data(), static_cast<qsizetype>(length));
+        out.assign(text.data(), length);
         return;
     }
-    out = QString::fromStdString(formatFromDigits(value));
+    out = formatFromDigits(value);
 }
 
 } // namespace permille

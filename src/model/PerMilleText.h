@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
 #include <cmath>
+#include <string>
 
 // The per-mille text form as plain arithmetic, for the curve computation,
 // which would otherwise write and read back thousands of texts per curve.
@@ -52,6 +52,6 @@ inline long double roundedAsText(long double value)
 }
 
 // formatPerMille(value) written into out.
-void assignText(QString &out, long double value);
+void assignText(std::string &out, long double value);
 
 } // namespace permille

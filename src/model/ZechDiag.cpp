@@ -77,7 +77,7 @@ void TZechDiag::Recalculate()
 
 const QStringList &TZechDiag::PerMilleTexts()
 {
-    m_perMilleTexts = m_model.PerMilleTexts();
+    m_perMilleTexts = platform::toQStringList(m_model.PerMilleTexts());
     return m_perMilleTexts;
 }
 
@@ -311,7 +311,8 @@ void TZechDiag::updateHover(QPoint position)
 void TZechDiag::showSlot(int slot)
 {
     m_hoverSlot = slot;
-    m_hoverText = TimeLabels().at(slot) + QLatin1Char('=') + m_model.CurveTexts().at(slot);
+    m_hoverText =
+        platform::toQString(m_model.TimeLabels().at(slot) + '=' + m_model.CurveTexts().at(slot));
 }
 
 QSize TZechDiag::diagramSize() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/DiagramPainter.h"
+#include "platform/QtText.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ public:
     void ClearAll();
     void Recalculate();
     const QStringList &PerMilleTexts();
-    const QStringList &TimeLabels() const { return m_model.TimeLabels(); }
+    QStringList TimeLabels() const { return platform::toQStringList(m_model.TimeLabels()); }
 
     // Published properties; setters act only on a change.
     std::uint8_t MaxAtMinutes() const { return m_model.MaxAtMinutes(); }

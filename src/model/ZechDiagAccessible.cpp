@@ -3,6 +3,7 @@
 
 #include "model/PerMilleAnswer.h"
 #include "model/ZechDiag.h"
+#include "platform/QtText.h"
 
 #include <QAccessibleWidget>
 
@@ -12,7 +13,7 @@ namespace {
 // the answer read from the curve.
 QString diagramDescription(const TZechDiag &diag)
 {
-    QStringList lines = answerLines(diag.Model());
+    QStringList lines = platform::toQStringList(answerLines(diag.Model()));
     if (lines.isEmpty())
         return QStringLiteral("Noch kein Getränk eingetragen");
     if (!diag.HoverText().isEmpty())

@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
+#include "platform/Locale.h"
 #include "platform/MessageBox.h"
 
 #include <QLibraryInfo>
@@ -19,7 +20,7 @@ QString withFullStop(const QString &message)
 QString errorText(const std::exception &error)
 {
     if (const auto *userError = dynamic_cast<const UserError *>(&error))
-        return userError->message();
+        return QString::fromStdString(userError->message());
     return QString::fromUtf8(error.what());
 }
 
@@ -30,6 +31,8 @@ void showErrorBox(const QString &message)
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // Qt's locale, which knows the separator even where the C library has no data.
+    setUserLocale(QLocale::system());
     m_germanLoaded = m_qtTranslator.load(QStringLiteral("qtbase_de"),
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (m_germanLoaded)

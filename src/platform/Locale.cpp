@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Locale.h"
 
+#include "platform/DecimalSeparator.h"
+
 #include <optional>
 
 namespace platform {
@@ -16,12 +18,9 @@ QLocale userLocale()
 void setUserLocale(const QLocale &locale)
 {
     overriddenLocale = locale;
-}
-
-QChar decimalSeparator()
-{
-    const QString separator = userLocale().decimalPoint();
-    return separator.isEmpty() ? QChar('.') : separator.front();
+    const QString separator = locale.decimalPoint();
+    setDecimalSeparator(separator.isEmpty() ? std::string(".")
+                                            : QString(separator.front()).toStdString());
 }
 
 } // namespace platform

@@ -28,7 +28,8 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
 
 void MessageDialogSink::show(const Message &message)
 {
-    QMessageBox box(toQtIcon(message.icon), message.caption, message.text, QMessageBox::Ok,
+    QMessageBox box(toQtIcon(message.icon), QString::fromStdString(message.caption),
+                    QString::fromStdString(message.text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setFont(formFont());
     box.exec();
@@ -36,8 +37,9 @@ void MessageDialogSink::show(const Message &message)
 
 bool MessageDialogSink::ask(const Message &message)
 {
-    QMessageBox box(toQtIcon(message.icon), message.caption, message.text,
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    QMessageBox box(toQtIcon(message.icon), QString::fromStdString(message.caption),
+                    QString::fromStdString(message.text), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
     box.setFont(formFont());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

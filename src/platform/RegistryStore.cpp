@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RegistryStore.h"
 
+#include "platform/StoreFile.h"
 #include "platform/SystemError.h"
+#include "platform/TextRules.h"
+#include "platform/Utf8.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStringList>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <set>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,45 +30,30 @@ const std::string textType = "text";
 // much deeper tree back would overflow the stack.
 constexpr int maxJsonDepth = 2 * 512 + 8;
 
-// The largest real store is about 12 KB; anything far beyond is not ours.
-constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
-
-// A copy that is being written is locked by its writer; an unlocked one this
-// old was left by a killed save.
-constexpr qint64 staleCopySeconds = 60;
-
 Json emptyKey()
 {
     return Json{{keysMember, Json::object()}, {valuesMember, Json::array()}};
 }
 
-std::string utf8(const QString &text)
+bool sameName(const std::string &stored, const std::string &name)
 {
-    return text.toStdString();
+    return equalIgnoringCase(stored, name);
 }
 
-QString fromUtf8(const std::string &text)
+std::vector<std::string> keyNames(const std::string &keyPath)
 {
-    return QString::fromStdString(text);
+    std::vector<std::string> names = splitText(keyPath, '\\');
+    std::erase_if(names, [](const std::string &name) { return name.empty(); });
+    return names;
 }
 
-bool sameName(const std::string &stored, const QString &name)
+std::string inQuotes(const std::string &text)
 {
-    return QString::compare(fromUtf8(stored), name, Qt::CaseInsensitive) == 0;
-}
-
-QStringList keyNames(const QString &keyPath)
-{
-    return keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-}
-
-QString quoted(const QString &text)
-{
-    return QStringLiteral("„%1“").arg(text);
+    return "„" + text + "“";
 }
 
 // Works for const and non-const trees alike.
-template <typename Node> Node *findSubkey(Node &key, const QString &name)
+template <typename Node> Node *findSubkey(Node &key, const std::string &name)
 {
     auto &subkeys = key.at(keysMember);
     for (auto it = subkeys.begin(); it != subkeys.end(); ++it) {
@@ -81,10 +64,10 @@ template <typename Node> Node *findSubkey(Node &key, const QString &name)
     return nullptr;
 }
 
-template <typename Node> Node *findKey(Node &root, const QString &keyPath)
+template <typename Node> Node *findKey(Node &root, const std::string &keyPath)
 {
     Node *key = &root;
-    for (const QString &name : keyNames(keyPath)) {
+    for (const std::string &name : keyNames(keyPath)) {
         key = findSubkey(*key, name);
         if (key == nullptr) {
             return nullptr;
@@ -93,20 +76,20 @@ template <typename Node> Node *findKey(Node &root, const QString &keyPath)
     return key;
 }
 
-Json &obtainKey(Json &root, const QString &keyPath)
+Json &obtainKey(Json &root, const std::string &keyPath)
 {
     Json *key = &root;
-    for (const QString &name : keyNames(keyPath)) {
+    for (const std::string &name : keyNames(keyPath)) {
         Json *subkey = findSubkey(*key, name);
         if (subkey == nullptr) {
-            subkey = &(key->at(keysMember)[utf8(name)] = emptyKey());
+            subkey = &(key->at(keysMember)[name] = emptyKey());
         }
         key = subkey;
     }
     return *key;
 }
 
-Json *findValue(Json &key, const QString &name)
+Json *findValue(Json &key, const std::string &name)
 {
     for (Json &entry : key.at(valuesMember)) {
         if (sameName(entry.at(nameMember).get<std::string>(), name)) {
@@ -120,8 +103,8 @@ RegistryValue toRegistryValue(const Json &entry)
 {
     const Json &data = entry.at(dataMember);
     const bool isText = entry.at(typeMember) == textType && data.is_string();
-    return RegistryValue{fromUtf8(entry.at(nameMember).get<std::string>()), isText,
-                         isText ? fromUtf8(data.get<std::string>()) : QString()};
+    return RegistryValue{entry.at(nameMember).get<std::string>(), isText,
+                         isText ? data.get<std::string>() : std::string()};
 }
 
 // Checks the file's layout: every key is {"keys": {...}, "values": [...]},
@@ -129,12 +112,12 @@ RegistryValue toRegistryValue(const Json &entry)
 // without regard to case. Returns what is wrong, or nothing.
 class TreeCheck {
 public:
-    std::optional<QString> faultIn(const Json &key, const QString &path) const
+    std::optional<std::string> faultIn(const Json &key, const std::string &path) const
     {
         if (!key.is_object() || key.size() != 2 || !key.contains(keysMember) ||
             !key.contains(valuesMember)) {
-            return QStringLiteral("Schlüssel %1 hat nicht genau die Einträge „keys“ und „values“")
-                .arg(quoted(path));
+            return "Schlüssel " + inQuotes(path) +
+                   " hat nicht genau die Einträge „keys“ und „values“";
         }
         if (auto fault = faultInValues(key.at(valuesMember), path)) {
             return fault;
@@ -143,34 +126,35 @@ public:
     }
 
 private:
-    static QString childPath(const QString &path, const QString &name)
+    static std::string childPath(const std::string &path, const std::string &name)
     {
-        return path.endsWith(QLatin1Char('\\')) ? path + name : path + QLatin1Char('\\') + name;
+        return path.ends_with('\\') ? path + name : path + '\\' + name;
     }
 
-    static std::optional<QString> duplicate(QStringList &seen, const QString &name,
-                                            const QString &path)
+    static std::optional<std::string> duplicate(std::vector<std::string> &seen,
+                                                const std::string &name, const std::string &path)
     {
-        if (seen.contains(name, Qt::CaseInsensitive)) {
-            return QStringLiteral("Schlüssel %1 enthält %2 mehrfach")
-                .arg(quoted(path), quoted(name));
+        const bool named = std::any_of(seen.begin(), seen.end(), [&](const std::string &other) {
+            return equalIgnoringCase(other, name);
+        });
+        if (named) {
+            return "Schlüssel " + inQuotes(path) + " enthält " + inQuotes(name) + " mehrfach";
         }
-        seen.append(name);
+        seen.push_back(name);
         return std::nullopt;
     }
 
-    std::optional<QString> faultInSubkeys(const Json &subkeys, const QString &path) const
+    std::optional<std::string> faultInSubkeys(const Json &subkeys, const std::string &path) const
     {
         if (!subkeys.is_object()) {
-            return QStringLiteral("„keys“ von Schlüssel %1 ist kein JSON-Objekt").arg(quoted(path));
+            return "„keys“ von Schlüssel " + inQuotes(path) + " ist kein JSON-Objekt";
         }
-        QStringList seen;
+        std::vector<std::string> seen;
         for (auto it = subkeys.begin(); it != subkeys.end(); ++it) {
-            const QString name = fromUtf8(it.key());
-            if (name.isEmpty() || name.contains(QLatin1Char('\\'))) {
-                return QStringLiteral(
-                           "Schlüssel %1 hat einen Unterschlüssel mit ungültigem Namen %2")
-                    .arg(quoted(path), quoted(name));
+            const std::string &name = it.key();
+            if (name.empty() || name.find('\\') != std::string::npos) {
+                return "Schlüssel " + inQuotes(path) +
+                       " hat einen Unterschlüssel mit ungültigem Namen " + inQuotes(name);
             }
             if (auto fault = duplicate(seen, name, path)) {
                 return fault;
@@ -182,25 +166,21 @@ private:
         return std::nullopt;
     }
 
-    static std::optional<QString> faultInValues(const Json &values, const QString &path)
+    static std::optional<std::string> faultInValues(const Json &values, const std::string &path)
     {
         if (!values.is_array()) {
-            return QStringLiteral("„values“ von Schlüssel %1 ist keine JSON-Liste")
-                .arg(quoted(path));
+            return "„values“ von Schlüssel " + inQuotes(path) + " ist keine JSON-Liste";
         }
-        QStringList seen;
+        std::vector<std::string> seen;
         for (std::size_t index = 0; index < values.size(); ++index) {
             const Json &entry = values[index];
             if (!entry.is_object() || entry.size() != 3 || !entry.contains(nameMember) ||
                 !entry.at(nameMember).is_string() || !entry.contains(typeMember) ||
                 !entry.at(typeMember).is_string() || !entry.contains(dataMember)) {
-                return QStringLiteral("Wert Nr. %1 von Schlüssel %2 hat nicht genau die Einträge "
-                                      "„name“, „type“ und „data“")
-                    .arg(index + 1)
-                    .arg(quoted(path));
+                return "Wert Nr. " + std::to_string(index + 1) + " von Schlüssel " +
+                       inQuotes(path) + " hat nicht genau die Einträge „name“, „type“ und „data“";
             }
-            if (auto fault =
-                    duplicate(seen, fromUtf8(entry.at(nameMember).get<std::string>()), path)) {
+            if (auto fault = duplicate(seen, entry.at(nameMember).get<std::string>(), path)) {
                 return fault;
             }
         }
@@ -208,54 +188,12 @@ private:
     }
 };
 
-// Creates every missing folder up to and including this one with mode 0700.
-bool ensureFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    if (info.isDir()) {
-        return true;
-    }
-    if (info.exists() || info.isSymLink()) {
-        errno = ENOTDIR;
-        return false;
-    }
-    const QString parent = info.absolutePath();
-    if (parent != info.absoluteFilePath() && !ensureFolder(parent)) {
-        return false;
-    }
-    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 ||
-           (errno == EEXIST && QFileInfo(folder).isDir());
-}
-
-QString asideName(const QString &filePath, const QString &stamp, int attempt)
-{
-    const QString base = filePath + QStringLiteral(".defekt-") + stamp;
-    return attempt == 1 ? base : base + QStringLiteral("-%1").arg(attempt);
-}
-
-// Renames without replacing anything; empty when the file could not be moved.
-QString moveAside(const QString &filePath)
-{
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    constexpr int maxAttempts = 1000;
-    for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        const QString candidate = asideName(filePath, stamp, attempt);
-        if (QFile::rename(filePath, candidate)) {
-            return candidate;
-        }
-        if (!QFileInfo::exists(candidate)) {
-            break;
-        }
-    }
-    return {};
-}
-
 // A first pass over the text that builds nothing: it stops at the first level
 // deeper than a store can be, before that level costs memory, and at a member
 // named twice in one object, which parsing would silently drop.
 class ShapeCheck : public nlohmann::json_sax<Json> {
 public:
-    std::optional<QString> fault() const { return m_fault; }
+    std::optional<std::string> fault() const { return m_fault; }
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -272,8 +210,7 @@ public:
     bool key(string_t &name) override
     {
         if (!m_members.back().insert(name).second) {
-            m_fault = QStringLiteral("sie enthält den Eintrag %1 mehrfach in einem Objekt")
-                          .arg(quoted(fromUtf8(name)));
+            m_fault = "sie enthält den Eintrag " + inQuotes(name) + " mehrfach in einem Objekt";
             return false;
         }
         return true;
@@ -293,12 +230,11 @@ public:
     bool parse_error(std::size_t position, const std::string &,
                      const Json::exception &error) override
     {
+        const std::string at = std::to_string(position);
         m_fault =
             dynamic_cast<const Json::out_of_range *>(&error) != nullptr
-                ? QStringLiteral("sie enthält bei Byte %1 eine Zahl außerhalb des "
-                                 "darstellbaren Bereichs")
-                      .arg(position)
-                : QStringLiteral("sie ist kein gültiges JSON, Fehler bei Byte %1").arg(position);
+                ? "sie enthält bei Byte " + at + " eine Zahl außerhalb des darstellbaren Bereichs"
+                : "sie ist kein gültiges JSON, Fehler bei Byte " + at;
         return false;
     }
 
@@ -306,7 +242,7 @@ private:
     bool enter()
     {
         if (++m_depth > maxJsonDepth) {
-            m_fault = QStringLiteral("sie ist zu tief verschachtelt");
+            m_fault = "sie ist zu tief verschachtelt";
             return false;
         }
         return true;
@@ -314,179 +250,8 @@ private:
 
     int m_depth = 0;
     std::vector<std::set<std::string>> m_members;
-    std::optional<QString> m_fault;
+    std::optional<std::string> m_fault;
 };
-
-QString readProblem(int error)
-{
-    return QStringLiteral("sie kann nicht gelesen werden: %1").arg(systemErrorText(error));
-}
-
-// Reads a regular file of at most maxFileBytes. Returns what is wrong, or nothing.
-std::optional<QString> readRegularFile(int fd, QByteArray &bytes)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return readProblem(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return QStringLiteral("sie ist keine gewöhnliche Datei");
-    }
-    const auto tooLarge = QStringLiteral("sie ist größer als 4 MiB");
-    if (info.st_size > maxFileBytes) {
-        return tooLarge;
-    }
-    // The size may change while reading; the limit holds for what is read.
-    constexpr qint64 chunk = 64 * 1024;
-    bytes.clear();
-    for (;;) {
-        const qsizetype used = bytes.size();
-        bytes.resize(used + chunk);
-        const ssize_t count = ::read(fd, bytes.data() + used, chunk);
-        if (count < 0 && errno == EINTR) {
-            bytes.resize(used);
-            continue;
-        }
-        if (count < 0) {
-            return readProblem(errno);
-        }
-        bytes.resize(used + count);
-        if (count == 0) {
-            return std::nullopt;
-        }
-        if (bytes.size() > maxFileBytes) {
-            return tooLarge;
-        }
-    }
-}
-
-// The owner of the file, or of the nearest folder above it that exists; none
-// for a shared folder such as /tmp, where everyone may create.
-std::optional<uid_t> ownerOf(const QString &filePath)
-{
-    QString path = filePath;
-    for (;;) {
-        struct stat info {};
-        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
-            if (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) {
-                return std::nullopt;
-            }
-            return info.st_uid;
-        }
-        const QString parent = QFileInfo(path).absolutePath();
-        if (parent == path) {
-            return std::nullopt;
-        }
-        path = parent;
-    }
-}
-
-bool writeWhole(int fd, const std::string &text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            if (count == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-bool hasSize(int fd, std::size_t size)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return false;
-    }
-    if (static_cast<std::size_t>(info.st_size) != size) {
-        errno = EIO;
-        return false;
-    }
-    return true;
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes the text to a new copy beside the file and renames it over the
-// file only when every byte is on the disk. Returns errno, 0 on success.
-int replaceFile(const QString &filePath, const std::string &text)
-{
-    QByteArray copy = QFile::encodeName(filePath) + ".XXXXXX";
-    const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    // Held until the rename, so that the clean-up of stale copies leaves it alone.
-    ::flock(fd, LOCK_EX);
-    const bool written = writeWhole(fd, text) && ::fdatasync(fd) == 0 && hasSize(fd, text.size()) &&
-                         ::rename(copy.constData(), QFile::encodeName(filePath).constData()) == 0;
-    const int error = written ? 0 : errno;
-    if (!written) {
-        ::unlink(copy.constData());
-    }
-    ::close(fd);
-    if (written) {
-        syncFolder(QFileInfo(filePath).absolutePath());
-    }
-    return error;
-}
-
-bool isCopyName(const QString &name, const QString &fileName)
-{
-    constexpr int suffixLength = 6;
-    if (name.size() != fileName.size() + 1 + suffixLength || !name.startsWith(fileName + u'.')) {
-        return false;
-    }
-    const QString suffix = name.right(suffixLength);
-    return std::all_of(suffix.begin(), suffix.end(),
-                       [](QChar c) { return c.unicode() < 0x80 && (c.isLetterOrNumber()); });
-}
-
-// Removes a copy left by a killed save: our own, old, and locked by no writer.
-void removeIfStale(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
-    struct stat info {};
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        now - info.st_mtime > staleCopySeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        ::unlink(name.constData());
-    }
-    ::close(fd);
-}
-
-void removeStaleCopies(const QString &filePath)
-{
-    const QFileInfo file(filePath);
-    const QDir folder = file.absoluteDir();
-    const QStringList names =
-        folder.entryList({file.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        if (isCopyName(name, file.fileName())) {
-            removeIfStale(folder.filePath(name));
-        }
-    }
-}
 
 } // namespace
 
@@ -494,19 +259,22 @@ RegistryStore::RegistryStore(Mode mode) : RegistryStore(defaultFilePath(), mode)
 {
 }
 
-RegistryStore::RegistryStore(const QString &filePath, Mode mode)
+RegistryStore::RegistryStore(const std::string &filePath, Mode mode)
     : m_filePath(filePath), m_mode(mode), m_tree(emptyKey())
 {
     open();
 }
 
-QString RegistryStore::defaultFilePath()
+std::string RegistryStore::defaultFilePath()
 {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base)) {
-        base = QDir::homePath() + QStringLiteral("/.config");
+    const char *configHome = std::getenv("XDG_CONFIG_HOME");
+    std::string base = configHome != nullptr ? validUtf8(configHome) : std::string();
+    if (!base.starts_with('/')) {
+        const char *home = std::getenv("HOME");
+        const std::string homeFolder = home != nullptr && *home != '\0' ? validUtf8(home) : "/";
+        base = cleanPath(homeFolder) + "/.config";
     }
-    return base + QStringLiteral("/zechwert/registry.json");
+    return base + "/zechwert/registry.json";
 }
 
 void RegistryStore::open()
@@ -519,16 +287,15 @@ void RegistryStore::open()
     }
     // Non-blocking, so that a FIFO or a device in the file's place cannot
     // stop the start; only a regular file is then read.
-    const int fd = ::open(QFile::encodeName(m_filePath).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(m_filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             keepAside(readProblem(errno));
         }
         return;
     }
-    QByteArray bytes;
-    const std::optional<QString> readFault = readRegularFile(fd, bytes);
+    std::string bytes;
+    const std::optional<std::string> readFault = readRegularFile(fd, bytes);
     ::close(fd);
     if (readFault) {
         keepAside(*readFault);
@@ -539,7 +306,7 @@ void RegistryStore::open()
     }
 }
 
-std::optional<QString> RegistryStore::parse(const QByteArray &bytes)
+std::optional<std::string> RegistryStore::parse(const std::string &bytes)
 {
     ShapeCheck shape;
     Json::sax_parse(bytes.cbegin(), bytes.cend(), &shape);
@@ -548,12 +315,12 @@ std::optional<QString> RegistryStore::parse(const QByteArray &bytes)
     }
     try {
         Json parsed = Json::parse(bytes.cbegin(), bytes.cend());
-        if (const auto fault = TreeCheck().faultIn(parsed, QStringLiteral("\\"))) {
-            return QStringLiteral("ihr Aufbau ist ungültig: %1").arg(*fault);
+        if (const auto fault = TreeCheck().faultIn(parsed, "\\")) {
+            return "ihr Aufbau ist ungültig: " + *fault;
         }
         m_tree = std::move(parsed);
     } catch (const Json::exception &error) {
-        return QStringLiteral("sie ist nicht lesbar: %1").arg(QString::fromUtf8(error.what()));
+        return std::string("sie ist nicht lesbar: ") + error.what();
     }
     return std::nullopt;
 }
@@ -566,56 +333,56 @@ void RegistryStore::checkOwner()
     if (!owner || *owner == ::geteuid()) {
         return;
     }
-    m_refusal = QStringLiteral("%1 gehört dem Benutzer mit der Kennung %2, Zechwert läuft als "
-                               "Kennung %3")
-                    .arg(m_filePath)
-                    .arg(*owner)
-                    .arg(::geteuid());
-    m_openMessage = QStringLiteral("Die Einstellungsdatei %1. Einstellungen werden gelesen, aber "
-                                   "nicht gespeichert.")
-                        .arg(m_refusal);
+    m_refusal = m_filePath + " gehört dem Benutzer mit der Kennung " + std::to_string(*owner) +
+                ", Zechwert läuft als Kennung " + std::to_string(::geteuid());
+    m_openMessage = "Die Einstellungsdatei " + m_refusal +
+                    ". Einstellungen werden gelesen, aber nicht gespeichert.";
 }
 
-void RegistryStore::keepAside(const QString &fault)
+void RegistryStore::keepAside(const std::string &fault)
 {
-    const QString intro = QStringLiteral("Die Einstellungsdatei %1 ist nicht verwendbar (%2).")
-                              .arg(m_filePath, fault);
+    const std::string intro =
+        "Die Einstellungsdatei " + m_filePath + " ist nicht verwendbar (" + fault + ").";
     if (!mayWrite()) {
-        m_openMessage = appended(intro + QStringLiteral(" Es gelten die Standardeinstellungen."));
+        m_openMessage = appended(intro + " Es gelten die Standardeinstellungen.");
         return;
     }
-    const QString aside = moveAside(m_filePath);
-    if (aside.isEmpty()) {
-        m_refusal =
-            QStringLiteral("die unverwendbare Datei %1 blieb an ihrem Platz").arg(m_filePath);
-        m_openMessage = intro + QStringLiteral(" Sie ließ sich nicht umbenennen und bleibt "
-                                               "unverändert; Einstellungen werden nicht "
-                                               "gespeichert. Es gelten die Standardeinstellungen.");
+    const std::string aside = moveAside(m_filePath);
+    if (aside.empty()) {
+        m_refusal = "die unverwendbare Datei " + m_filePath + " blieb an ihrem Platz";
+        m_openMessage = intro + " Sie ließ sich nicht umbenennen und bleibt unverändert; "
+                                "Einstellungen werden nicht gespeichert. Es gelten die "
+                                "Standardeinstellungen.";
         return;
     }
-    m_openMessage = intro + QStringLiteral(" Sie wurde als %1 aufbewahrt. Es gelten die "
-                                           "Standardeinstellungen.")
-                                .arg(aside);
+    m_openMessage = intro + " Sie wurde als " + aside +
+                    " aufbewahrt. Es gelten die "
+                    "Standardeinstellungen.";
 }
 
-bool RegistryStore::keyExists(const QString &keyPath) const
+bool RegistryStore::keyExists(const std::string &keyPath) const
 {
     return findKey(m_tree, keyPath) != nullptr;
 }
 
-void RegistryStore::createKey(const QString &keyPath)
+void RegistryStore::createKey(const std::string &keyPath)
 {
     obtainKey(m_tree, keyPath);
 }
 
-void RegistryStore::deleteKey(const QString &keyPath)
+void RegistryStore::deleteKey(const std::string &keyPath)
 {
-    QStringList names = keyNames(keyPath);
-    if (names.isEmpty()) {
+    std::vector<std::string> names = keyNames(keyPath);
+    if (names.empty()) {
         return;
     }
-    const QString last = names.takeLast();
-    Json *parent = findKey(m_tree, names.join(QLatin1Char('\\')));
+    const std::string last = names.back();
+    names.pop_back();
+    std::string parentPath;
+    for (const std::string &name : names) {
+        parentPath += '\\' + name;
+    }
+    Json *parent = findKey(m_tree, parentPath);
     if (parent == nullptr) {
         return;
     }
@@ -628,7 +395,8 @@ void RegistryStore::deleteKey(const QString &keyPath)
     }
 }
 
-std::optional<RegistryValue> RegistryStore::value(const QString &keyPath, const QString &name) const
+std::optional<RegistryValue> RegistryStore::value(const std::string &keyPath,
+                                                  const std::string &name) const
 {
     const Json *key = findKey(m_tree, keyPath);
     if (key == nullptr) {
@@ -642,57 +410,58 @@ std::optional<RegistryValue> RegistryStore::value(const QString &keyPath, const 
     return std::nullopt;
 }
 
-QList<RegistryValue> RegistryStore::values(const QString &keyPath) const
+std::vector<RegistryValue> RegistryStore::values(const std::string &keyPath) const
 {
-    QList<RegistryValue> result;
+    std::vector<RegistryValue> result;
     if (const Json *key = findKey(m_tree, keyPath)) {
         for (const Json &entry : key->at(valuesMember)) {
-            result.append(toRegistryValue(entry));
+            result.push_back(toRegistryValue(entry));
         }
     }
     return result;
 }
 
-void RegistryStore::setText(const QString &keyPath, const QString &name, const QString &text)
+void RegistryStore::setText(const std::string &keyPath, const std::string &name,
+                            const std::string &text)
 {
     Json &key = obtainKey(m_tree, keyPath);
     if (Json *entry = findValue(key, name)) {
         (*entry)[typeMember] = textType;
-        (*entry)[dataMember] = utf8(text);
+        (*entry)[dataMember] = text;
         return;
     }
     key[valuesMember].push_back(
-        Json{{nameMember, utf8(name)}, {typeMember, textType}, {dataMember, utf8(text)}});
+        Json{{nameMember, name}, {typeMember, textType}, {dataMember, text}});
 }
 
 bool RegistryStore::commit()
 {
     if (m_mode == Mode::ReadOnly) {
-        m_saveProblem = QStringLiteral("Die Einstellungen sind nur zum Lesen geöffnet.");
+        m_saveProblem = "Die Einstellungen sind nur zum Lesen geöffnet.";
         return false;
     }
-    if (!m_refusal.isEmpty()) {
-        m_saveProblem = QStringLiteral("Nicht geschrieben: %1.").arg(m_refusal);
+    if (!m_refusal.empty()) {
+        m_saveProblem = "Nicht geschrieben: " + m_refusal + ".";
         return false;
     }
-    const QString folder = QFileInfo(m_filePath).absolutePath();
+    const std::string folder = folderOf(m_filePath);
     if (!ensureFolder(folder)) {
-        m_saveProblem = QStringLiteral("Der Ordner %1 lässt sich nicht anlegen: %2.")
-                            .arg(folder, systemErrorText(errno));
+        m_saveProblem =
+            "Der Ordner " + folder + " lässt sich nicht anlegen: " + systemErrorText(errno) + ".";
         return false;
     }
     if (const int error = replaceFile(m_filePath, m_tree.dump(2) + '\n')) {
-        m_saveProblem = QStringLiteral("Die Datei %1 lässt sich nicht schreiben: %2.")
-                            .arg(m_filePath, systemErrorText(error));
+        m_saveProblem = "Die Datei " + m_filePath +
+                        " lässt sich nicht schreiben: " + systemErrorText(error) + ".";
         return false;
     }
     m_saveProblem.clear();
     return true;
 }
 
-QString RegistryStore::appended(const QString &message) const
+std::string RegistryStore::appended(const std::string &message) const
 {
-    return m_openMessage.isEmpty() ? message : m_openMessage + u'\n' + message;
+    return m_openMessage.empty() ? message : m_openMessage + '\n' + message;
 }
 
 } // namespace platform

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
 // A value as the store holds it. Values of other types than text (written
 // by hand or by another program) are kept as they are, but carry no text.
 struct RegistryValue {
-    QString name;
+    std::string name; // UTF-8, as all texts of the store
     bool isText = false;
-    QString text;
+    std::string text;
 };
 
 // The current user's registry: a tree of keys with typed values, kept in one
@@ -51,27 +51,27 @@ public:
     enum class Mode { ReadWrite, ReadOnly };
 
     explicit RegistryStore(Mode mode = Mode::ReadWrite);
-    RegistryStore(const QString &filePath, Mode mode);
+    RegistryStore(const std::string &filePath, Mode mode);
 
-    static QString defaultFilePath();
+    static std::string defaultFilePath();
 
-    const QString &filePath() const { return m_filePath; }
+    const std::string &filePath() const { return m_filePath; }
     bool isReadOnly() const { return m_mode == Mode::ReadOnly; }
 
     // Why the file could not be used at open, in German; empty when it could.
-    const QString &openMessage() const { return m_openMessage; }
+    const std::string &openMessage() const { return m_openMessage; }
 
-    bool keyExists(const QString &keyPath) const;
+    bool keyExists(const std::string &keyPath) const;
     // Creates the key and any missing key above it.
-    void createKey(const QString &keyPath);
+    void createKey(const std::string &keyPath);
     // Removes the key with all its values and subkeys; a missing key is fine.
-    void deleteKey(const QString &keyPath);
+    void deleteKey(const std::string &keyPath);
 
-    std::optional<RegistryValue> value(const QString &keyPath, const QString &name) const;
+    std::optional<RegistryValue> value(const std::string &keyPath, const std::string &name) const;
     // The key's values in write order; none for a missing key.
-    QList<RegistryValue> values(const QString &keyPath) const;
+    std::vector<RegistryValue> values(const std::string &keyPath) const;
     // Creates the key when missing.
-    void setText(const QString &keyPath, const QString &name, const QString &text);
+    void setText(const std::string &keyPath, const std::string &name, const std::string &text);
 
     // Writes the whole tree to the file. False when nothing could be written
     // (read-only mode, a broken file left in place, another user's file, a
@@ -80,23 +80,23 @@ public:
     [[nodiscard]] bool commit();
     // The file or folder and the system's reason of the last failed commit,
     // in German; empty after one that worked.
-    const QString &saveProblem() const { return m_saveProblem; }
+    const std::string &saveProblem() const { return m_saveProblem; }
 
 private:
     void open();
-    std::optional<QString> parse(const QByteArray &bytes);
+    std::optional<std::string> parse(const std::string &bytes);
     void checkOwner();
-    void keepAside(const QString &fault);
-    bool mayWrite() const { return m_mode == Mode::ReadWrite && m_refusal.isEmpty(); }
-    QString appended(const QString &message) const;
+    void keepAside(const std::string &fault);
+    bool mayWrite() const { return m_mode == Mode::ReadWrite && m_refusal.empty(); }
+    std::string appended(const std::string &message) const;
 
-    QString m_filePath;
+    std::string m_filePath;
     Mode m_mode;
     nlohmann::ordered_json m_tree;
-    QString m_openMessage;
+    std::string m_openMessage;
     // Why nothing may be written, empty when writing is allowed.
-    QString m_refusal;
-    QString m_saveProblem;
+    std::string m_refusal;
+    std::string m_saveProblem;
 };
 
 } // namespace platform

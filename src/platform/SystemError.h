@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace platform {
 
 // The system's reason for a failed call, in German whatever the user's
 // language: the common reasons by name, the rest as the C library says it.
-QString systemErrorText(int error);
+std::string systemErrorText(int error);
 
 } // namespace platform

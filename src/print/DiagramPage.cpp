@@ -134,7 +134,7 @@ void drawAnswerLines(PageTarget &page, const QStringList &lines, int top)
 
 [[noreturn]] void failJob()
 {
-    throw platform::UserError(QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden"));
+    throw platform::UserError("Der Druckauftrag konnte nicht abgeschlossen werden");
 }
 
 // The file a page named path goes to: the path itself, or the regular file

@@ -216,7 +216,7 @@ void PageDocument::BeginDoc()
 {
     ReadDeviceCaps();
     if (!m_painter.begin(&m_device))
-        throw platform::UserError(QStringLiteral("Der Druckauftrag konnte nicht begonnen werden"));
+        throw platform::UserError("Der Druckauftrag konnte nicht begonnen werden");
     m_documentOpen = true;
     SetupPage();
     // The size in points stays, the height follows the printer's resolution.

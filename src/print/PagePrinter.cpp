@@ -93,8 +93,7 @@ void TXPrint::EndDoc()
         return;
     const bool ended = m_document.EndDoc();
     if (!ended || m_printer.printerState() == QPrinter::Error)
-        throw platform::UserError(
-            QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden"));
+        throw platform::UserError("Der Druckauftrag konnte nicht abgeschlossen werden");
 }
 
 void TXPrint::AbortDoc()

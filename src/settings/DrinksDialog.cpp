@@ -209,8 +209,8 @@ void TfrmDrinks::fillGrid()
 {
     for (int row = 0; row < DrinkTableRows; ++row) {
         const DrinkDefinition &drink = m_drinks[row];
-        const bool used = !drink.Name.isEmpty();
-        gListe->setItem(row, NameColumn, new QTableWidgetItem(drink.Name));
+        const bool used = !drink.Name.empty();
+        gListe->setItem(row, NameColumn, new QTableWidgetItem(QString::fromStdString(drink.Name)));
         gListe->setItem(row, StrengthColumn,
                         new QTableWidgetItem(used ? strengthText(drink.Strength) : QString()));
     }
@@ -272,7 +272,8 @@ bool TfrmDrinks::FormCloseQuery()
                                   QStringLiteral("Fehler"), platform::MessageIcon::Error);
             return false;
         }
-        rebuilt[count++] = DrinkDefinition{platform::leftWhole(name, DrinkNameMaxLength), *value};
+        rebuilt[count++] =
+            DrinkDefinition{platform::leftWhole(name.toStdString(), DrinkNameMaxLength), *value};
     }
     if (count == 0) {
         platform::showMessage(QStringLiteral("Mindestens 1 Eintrag muss vorhanden sein !"),

@@ -8,6 +8,6 @@ void ClearDrinkTable(DrinkTable &table)
 
 void PutDefaultDrinks(DrinkTable &table)
 {
-    table[0] = {QStringLiteral("Bier"), 5.0f};
-    table[1] = {QStringLiteral("Wein"), 10.0f};
+    table[0] = {"Bier", 5.0f};
+    table[1] = {"Wein", 10.0f};
 }

@@ -3,9 +3,9 @@
 
 #include "platform/ColorValue.h"
 
-#include <QString>
 #include <array>
 #include <cstdint>
+#include <string>
 
 // The settings kept from one run to the next. Field names are the names of
 // the stored values.
@@ -29,17 +29,18 @@ struct AppSettings {
     std::uint8_t DiagTime = 12;
     bool DiagGrid = true;
     bool DiagLine = true;
-    QString DiagLineAt = QStringLiteral("0,8");
+    std::string DiagLineAt = "0,8";
     std::uint8_t DiagSex = 0;
     std::uint8_t DiagKg = 80;
 };
 
 struct DrinkDefinition {
-    QString Name; // empty marks a free row
+    std::string Name; // UTF-8; empty marks a free row
     float Strength = 0.0f;
 };
 
 constexpr int DrinkTableRows = 20;
+// In UTF-16 units, as the drinks dialog counts.
 constexpr int DrinkNameMaxLength = 255;
 
 // Used rows are always rows 0..n-1, without gaps.

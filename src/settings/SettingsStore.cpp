@@ -1,29 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsStore.h"
 
+#include "platform/DecimalSeparator.h"
 #include "platform/Errors.h"
-#include "platform/Locale.h"
 #include "platform/RegistryStore.h"
-#include "platform/Texts.h"
+#include "platform/TextRules.h"
 #include "settings/StoredText.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <array>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
-const QString programKey = QStringLiteral("\\Software\\Norwin\\Zechwert");
-const QString settingsKey = programKey + QStringLiteral("\\Settings");
-const QString drinksKey = programKey + QStringLiteral("\\Drinks");
+using Messages = std::vector<std::string>;
+
+const std::string programKey = "\\Software\\Norwin\\Zechwert";
+const std::string settingsKey = programKey + "\\Settings";
+const std::string drinksKey = programKey + "\\Drinks";
 
 // The range of the weight control; the model needs at least 1 kg.
 constexpr std::uint8_t lightestKg = 40;
 constexpr std::uint8_t heaviestKg = 200;
 
 using FieldMember = std::variant<std::int32_t AppSettings::*, std::uint8_t AppSettings::*,
-                                 bool AppSettings::*, QString AppSettings::*>;
+                                 bool AppSettings::*, std::string AppSettings::*>;
 
 struct Field {
     const char *name;
@@ -45,31 +48,37 @@ const std::array<Field, 22> fields{{
     {"DiagSex", &AppSettings::DiagSex},       {"DiagKg", &AppSettings::DiagKg},
 }};
 
-QString wrongTypeMessage(const QString &name)
+std::string wrongTypeMessage(const std::string &name)
 {
-    return QStringLiteral("Ungültiger Datentyp für '%1'").arg(name);
+    return "Ungültiger Datentyp für '" + name + "'";
 }
 
-QString keyCreationMessage(const QString &key)
+std::string keyCreationMessage(const std::string &key)
 {
-    return QStringLiteral("Erzeugung von Schlüssel %1 misslungen").arg(key);
+    return "Erzeugung von Schlüssel " + key + " misslungen";
 }
 
 // A limit written under another locale comes back with the user's separator,
 // so the diagram window can read it; any other text stays as stored.
-QString withUserSeparator(const QString &text)
+std::string withUserSeparator(const std::string &text)
 {
     if (!readStoredDecimal(text)) {
         return text;
     }
-    QString result = text;
-    const QChar separator = platform::decimalSeparator();
-    return result.replace(QLatin1Char(','), separator).replace(QLatin1Char('.'), separator);
+    const std::string separator = platform::decimalSeparator();
+    std::string result;
+    for (const char c : text) {
+        if (c == ',' || c == '.')
+            result += separator;
+        else
+            result += c;
+    }
+    return result;
 }
 
 struct FieldReader {
     AppSettings &settings;
-    const QString &text;
+    const std::string &text;
 
     void operator()(std::int32_t AppSettings::*member) const
     {
@@ -85,7 +94,7 @@ struct FieldReader {
     {
         settings.*member = readStoredInteger(text).value_or(settings.*member ? 1 : 0) != 0;
     }
-    void operator()(QString AppSettings::*member) const
+    void operator()(std::string AppSettings::*member) const
     {
         settings.*member = withUserSeparator(text);
     }
@@ -94,19 +103,16 @@ struct FieldReader {
 struct FieldWriter {
     const AppSettings &settings;
 
-    QString operator()(std::int32_t AppSettings::*member) const
+    std::string operator()(std::int32_t AppSettings::*member) const
     {
-        return QString::number(settings.*member);
+        return std::to_string(settings.*member);
     }
-    QString operator()(std::uint8_t AppSettings::*member) const
+    std::string operator()(std::uint8_t AppSettings::*member) const
     {
-        return QString::number(settings.*member);
+        return std::to_string(settings.*member);
     }
-    QString operator()(bool AppSettings::*member) const
-    {
-        return settings.*member ? QStringLiteral("1") : QStringLiteral("0");
-    }
-    QString operator()(QString AppSettings::*member) const { return settings.*member; }
+    std::string operator()(bool AppSettings::*member) const { return settings.*member ? "1" : "0"; }
+    std::string operator()(std::string AppSettings::*member) const { return settings.*member; }
 };
 
 // X11 places windows with 16-bit coordinates; a hand-edited value beyond
@@ -122,17 +128,16 @@ void keepGeometryOnTheScreenGrid(AppSettings &settings)
         *size = std::clamp(*size, 0, farthest);
 }
 
-void readSettings(const platform::RegistryStore &store, AppSettings &settings,
-                  QStringList &messages)
+void readSettings(const platform::RegistryStore &store, AppSettings &settings, Messages &messages)
 {
     for (const Field &field : fields) {
-        const QString name = QString::fromLatin1(field.name);
+        const std::string name = field.name;
         const auto value = store.value(settingsKey, name);
         if (!value) {
             continue;
         }
         if (!value->isText) {
-            messages.append(wrongTypeMessage(name));
+            messages.push_back(wrongTypeMessage(name));
             continue;
         }
         std::visit(FieldReader{settings, value->text}, field.member);
@@ -143,7 +148,7 @@ void readSettings(const platform::RegistryStore &store, AppSettings &settings,
 
 // Fills rows from row 0; a value that cannot be read costs no row. A value
 // without a name would mark a free row in the middle, so it is passed over.
-void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, QStringList &messages)
+void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, Messages &messages)
 {
     ClearDrinkTable(drinks);
     if (!store.keyExists(drinksKey)) {
@@ -155,17 +160,16 @@ void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, QStrin
         if (row == DrinkTableRows) {
             break;
         }
-        if (value.name.isEmpty()) {
+        if (value.name.empty()) {
             continue;
         }
         if (!value.isText) {
-            messages.append(wrongTypeMessage(value.name));
+            messages.push_back(wrongTypeMessage(value.name));
             continue;
         }
         const auto strength = readStoredDecimal(value.text);
         if (!strength) {
-            messages.append(
-                QStringLiteral("'%1' ist kein gültiger Fließkommawert").arg(value.text));
+            messages.push_back("'" + value.text + "' ist kein gültiger Fließkommawert");
             continue;
         }
         drinks[row++] =
@@ -177,23 +181,26 @@ void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, QStrin
 
 void LoadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks)
 {
-    QStringList messages;
-    if (!store.openMessage().isEmpty()) {
-        messages.append(store.openMessage());
+    Messages messages;
+    if (!store.openMessage().empty()) {
+        messages.push_back(store.openMessage());
     }
     // Written at once, so the key exists after a first start even if the run
     // is killed.
     if (!store.isReadOnly() && !store.keyExists(programKey)) {
         store.createKey(programKey);
         if (!store.commit()) {
-            messages.append(keyCreationMessage(programKey));
-            messages.append(store.saveProblem());
+            messages.push_back(keyCreationMessage(programKey));
+            messages.push_back(store.saveProblem());
         }
     }
     readSettings(store, settings, messages);
     readDrinks(store, drinks, messages);
-    if (!messages.isEmpty()) {
-        throw platform::UserError(messages.join(QLatin1Char('\n')));
+    if (!messages.empty()) {
+        std::string joined = messages.front();
+        for (std::size_t index = 1; index < messages.size(); ++index)
+            joined += '\n' + messages[index];
+        throw platform::UserError(joined);
     }
 }
 
@@ -202,26 +209,25 @@ void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
 {
     store.createKey(programKey);
     for (const Field &field : fields) {
-        store.setText(settingsKey, QString::fromLatin1(field.name),
-                      std::visit(FieldWriter{settings}, field.member));
+        store.setText(settingsKey, field.name, std::visit(FieldWriter{settings}, field.member));
     }
     store.deleteKey(drinksKey);
     for (const DrinkDefinition &drink : drinks) {
-        if (!drink.Name.isEmpty()) {
+        if (!drink.Name.empty()) {
             store.setText(drinksKey, drink.Name, formatStoredDecimal(drink.Strength));
         }
     }
     // The file is replaced as a whole, so the key with everything in it is
     // what could not be created.
     if (!store.commit()) {
-        throw platform::UserError(keyCreationMessage(programKey) + u'\n' + store.saveProblem());
+        throw platform::UserError(keyCreationMessage(programKey) + '\n' + store.saveProblem());
     }
 }
 
 bool HasStoredWindowPosition(const platform::RegistryStore &store)
 {
     for (const char *name : {"MainTop", "MainLeft", "DiagTop", "DiagLeft"}) {
-        if (store.value(settingsKey, QString::fromLatin1(name)))
+        if (store.value(settingsKey, name))
             return true;
     }
     return false;

@@ -43,9 +43,9 @@
 
 namespace {
 
-const QString settingsKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Settings");
+const std::string settingsKey = "\\Software\\Norwin\\Zechwert\\Settings";
 constexpr int MainWidth = 493;
-const QString drinksKey = QStringLiteral("\\Software\\Norwin\\Zechwert\\Drinks");
+const std::string drinksKey = "\\Software\\Norwin\\Zechwert\\Drinks";
 
 // The popup menu would block the test; record where it would open instead.
 class RecordingMain final : public TfrmMain {
@@ -153,10 +153,10 @@ struct Program {
     }
 };
 
-void writeStore(const QString &key, const QString &name, const QString &text)
+void writeStore(const std::string &key, const QString &name, const QString &text)
 {
     platform::RegistryStore store;
-    store.setText(key, name, text);
+    store.setText(key, name.toStdString(), text.toStdString());
     QVERIFY(store.commit());
 }
 
@@ -293,7 +293,7 @@ void TestMainWindow::earlierDrinkIsListedFirst()
 void TestMainWindow::entryTextsAreCutToTheirFields()
 {
     Program program;
-    program.drinks[0].Name = QString(DrinkNameMaxLength, QLatin1Char('x'));
+    program.drinks[0].Name = std::string(DrinkNameMaxLength, 'x');
     program.main.UpDateAuswahl();
     program.show();
     program.addDrink(0, 7, 1);
@@ -523,7 +523,7 @@ void TestMainWindow::storedGeometryFitsTheScreen()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const platform::RegistryStore store;
     const auto stored = [&store](const char *name) {
-        return store.value(settingsKey, QString::fromLatin1(name))->text.toInt();
+        return std::stoi(store.value(settingsKey, name)->text);
     };
     QCOMPARE(QPoint(stored("MainLeft"), stored("MainTop")), area.topLeft());
     QCOMPARE(stored("MainHeight"), area.height());
@@ -563,16 +563,16 @@ void TestMainWindow::failedSaveKeepsWindowWorking()
     program.show();
     program.addDrink(0, 9, 2);
     // A folder where the settings file belongs cannot be replaced by a file.
-    const QString file = program.store.filePath();
+    const QString file = QString::fromStdString(program.store.filePath());
     QVERIFY(QFile::remove(file));
     QVERIFY(QDir().mkdir(file));
 
     QVERIFY(!program.main.close());
     QVERIFY(program.main.isVisible());
     QCOMPARE(m_sink.messages.size(), 1u);
-    QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Zechwert"));
+    QCOMPARE(m_sink.messages.front().caption, std::string("Zechwert"));
     QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
-    QCOMPARE(m_sink.messages.front().text,
+    QCOMPARE(QString::fromStdString(m_sink.messages.front().text),
              QStringLiteral("Erzeugung von Schlüssel \\Software\\Norwin\\Zechwert misslungen\n"
                             "Die Datei %1 lässt sich nicht schreiben: Das ist ein Verzeichnis.")
                  .arg(file));
@@ -598,7 +598,7 @@ void TestMainWindow::failedSaveCanStillQuitWhenTheUserSaysSo()
 {
     Program program;
     program.show();
-    const QString file = program.store.filePath();
+    const QString file = QString::fromStdString(program.store.filePath());
     QVERIFY(QFile::remove(file));
     QVERIFY(QDir().mkdir(file));
     m_sink.answer = true;
@@ -606,7 +606,7 @@ void TestMainWindow::failedSaveCanStillQuitWhenTheUserSaysSo()
     QVERIFY(program.main.close());
     QCOMPARE(m_sink.messages.size(), 1u);
     QCOMPARE(m_sink.questions.size(), 1u);
-    QCOMPARE(m_sink.questions.front().text,
+    QCOMPARE(QString::fromStdString(m_sink.questions.front().text),
              QStringLiteral("Die Einstellungen konnten nicht gespeichert werden. "
                             "Zechwert trotzdem beenden?"));
     QVERIFY(QFileInfo(file).isDir());
@@ -627,7 +627,7 @@ void TestMainWindow::calculateWithoutDrinkDefinitions()
     // Through the application's error handling, as a user's click.
     QTest::mouseClick(program.ui.sbCalc, Qt::LeftButton);
     QCOMPARE(m_sink.messages.size(), 1u);
-    QCOMPARE(m_sink.messages.front().text,
+    QCOMPARE(QString::fromStdString(m_sink.messages.front().text),
              QStringLiteral("Es ist kein Getränk definiert. Bitte zuerst unter "
                             "Getränkedefinitionen ein Getränk anlegen."));
     QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
@@ -645,9 +645,9 @@ void TestMainWindow::loadErrorIsShownAndCreationGoesOn()
     Program program;
 
     QCOMPARE(m_sink.messages.size(), 1u);
-    QCOMPARE(m_sink.messages.front().text,
+    QCOMPARE(QString::fromStdString(m_sink.messages.front().text),
              QStringLiteral("'abc' ist kein gültiger Fließkommawert."));
-    QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Zechwert"));
+    QCOMPARE(m_sink.messages.front().caption, std::string("Zechwert"));
     program.show();
     QCOMPARE(platform::outerGeometry(&program.main).top(), 40);
     QCOMPARE(program.ui.edKG->text(), QStringLiteral("95"));
@@ -975,10 +975,9 @@ void TestMainWindow::commandsRunFromButtonAndMenu()
     } else if (command == "end") {
         run();
         QVERIFY(!main.isVisible());
-        const auto saved =
-            platform::RegistryStore().value(settingsKey, QStringLiteral("MainHeight"));
+        const auto saved = platform::RegistryStore().value(settingsKey, "MainHeight");
         QVERIFY(saved.has_value());
-        QCOMPARE(saved->text, QStringLiteral("215"));
+        QCOMPARE(saved->text, "215");
     } else {
         const std::map<QString, QString> titles{{"print", QStringLiteral("Drucken")},
                                                 {"drinks", QStringLiteral("Getränke und Vol%")},
@@ -1132,8 +1131,8 @@ void TestMainWindow::badLitresAddNothing()
     program.ui.mAusfuehren->trigger();
 
     QCOMPARE(m_sink.messages.size(), 1u);
-    QCOMPARE(m_sink.messages.front().text, QStringLiteral("Ungültige Literangabe !"));
-    QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Fehler"));
+    QCOMPARE(m_sink.messages.front().text, std::string("Ungültige Literangabe !"));
+    QCOMPARE(m_sink.messages.front().caption, std::string("Fehler"));
     QCOMPARE(program.main.Entries().size(), 1u);
     QCOMPARE(program.ui.gGetraenk->RowCount(), 2);
     QCOMPARE(program.tableTexts(), curve);

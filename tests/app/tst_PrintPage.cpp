@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramInfo.h"
+#include "platform/QtText.h"
 #include "print/PagePrinter.h"
 #include "support/DarkPalette.h"
 #include "support/PdfRender.h"
@@ -669,7 +670,7 @@ void tst_PrintPage::openDocumentRefusesPrinting()
     printDrinkingDiagram(nullptr, xprint, pageData(numberedRows(3)), dialog.function());
 
     QCOMPARE(m_sink.messages.size(), std::size_t(1));
-    QCOMPARE(m_sink.messages[0].text, QStringLiteral("Druckausgabe momentan nicht möglich !"));
+    QCOMPARE(m_sink.messages[0].text, std::string("Druckausgabe momentan nicht möglich !"));
     QCOMPARE(m_sink.messages[0].icon, platform::MessageIcon::Information);
     QVERIFY(xprint.DocumentOpen());
     QCOMPARE(xprint.Font().Height, height);
@@ -850,7 +851,7 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
     data.Rows = {
         {QStringLiteral("  13:00"), QStringLiteral("  Korn"), QStringLiteral("  0,02")},
         {QStringLiteral("  14:00"), QStringLiteral("  Bier/vom Fass"), QStringLiteral("  0,5")}};
-    data.AnswerLines = answerLines(diag.Model());
+    data.AnswerLines = platform::toQStringList(answerLines(diag.Model()));
     QCOMPARE(data.AnswerLines.size(), 3);
     printDiagramPage(xprint, data);
     const QString calcPdf = pdf.dir.filePath(QStringLiteral("calc.pdf"));

@@ -408,11 +408,11 @@ void TestStartup::titleAndLockReport()
     }
     QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
     const platform::Message &message = sink.messages.front();
-    QCOMPARE(message.caption, QStringLiteral("Zechwert"));
+    QCOMPARE(message.caption, std::string("Zechwert"));
     QCOMPARE(message.icon, platform::MessageIcon::Warning);
-    QVERIFY(message.text.contains(lock.problem()));
-    QVERIFY(message.text.contains(blockEverything ? QStringLiteral("ohne diese Sperre")
-                                                  : lock.lockFile()));
+    QVERIFY(QString::fromStdString(message.text).contains(lock.problem()));
+    QVERIFY(QString::fromStdString(message.text)
+                .contains(blockEverything ? QStringLiteral("ohne diese Sperre") : lock.lockFile()));
 }
 
 QTEST_MAIN(TestStartup)

@@ -94,6 +94,24 @@ grep -q keinplugin "$work/err" || fail "chosen platform: not the one asked for"
 written=$(find "$work/config" "$work/home" -mindepth 1)
 [ -z "$written" ] || fail "settings folders were written: $written"
 
+# A stored limit with a comma reads alike whatever locale names the
+# separator, also one the C library does not have here.
+mkdir -p "$work/stored/zechwert"
+cat >"$work/stored/zechwert/registry.json" <<'JSON'
+{"keys": {"Software": {"keys": {"Norwin": {"keys": {"Zechwert": {"keys": {"Settings": {"keys": {},
+  "values": [{"name": "DiagLineAt", "type": "text", "data": "0,5"}]}}, "values": []}}, "values": []}},
+  "values": []}}, "values": []}
+JSON
+calc --json --limit 0,5 --drink 0/1/5
+mv "$work/out" "$work/limit-asked"
+for locale in C.UTF-8 de_DE.UTF-8 en_US.UTF-8 xx_YY; do
+  env -u LC_ALL -u LC_NUMERIC LANG="$locale" HOME="$work/home" XDG_CONFIG_HOME="$work/stored" \
+    "$tool" --json --drink 0/1/5 >"$work/limit-stored" 2>"$work/err"
+  expect_status 0 $? "stored limit under $locale"
+  [ ! -s "$work/err" ] || fail "stored limit under $locale: $(cat "$work/err")"
+  cmp -s "$work/limit-asked" "$work/limit-stored" || fail "stored limit under $locale: not 0,5"
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1

@@ -7,6 +7,7 @@
 #include "model/PerMilleAnswer.h"
 #include "platform/Colors.h"
 #include "platform/Locale.h"
+#include "platform/QtText.h"
 #include "platform/RegistryStore.h"
 #include "settings/SettingsStore.h"
 
@@ -39,11 +40,11 @@ struct ToolResult {
 ToolResult runTool(const QStringList &arguments)
 {
     ToolResult result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.status = calc::run(arguments, out, err);
-    out.flush();
-    err.flush();
+    calc::Output out;
+    calc::Output err;
+    result.status = calc::run(platform::toStrings(arguments), out, err);
+    result.out = QString::fromStdString(out.text());
+    result.err = QString::fromStdString(err.text());
     return result;
 }
 
@@ -355,7 +356,7 @@ void TestCalc::storedSettingsAreDefaults()
     settings.DiagSex = 2;
     settings.DiagKg = 60;
     settings.DiagTime = 7;
-    settings.DiagLineAt = QStringLiteral("0,3");
+    settings.DiagLineAt = "0,3";
     saveStore(settings);
     const QStringList drink{"--json", "--drink", "0/0,5/5"};
 
@@ -394,7 +395,7 @@ void TestCalc::storedLimit()
     QFETCH(QString, diagLineAt);
     QFETCH(float, limit);
     AppSettings settings;
-    settings.DiagLineAt = diagLineAt;
+    settings.DiagLineAt = diagLineAt.toStdString();
     QCOMPARE(calc::buildModel(calc::CalcRequest{}, settings).LimitAt(), limit);
 }
 
@@ -490,7 +491,7 @@ void TestCalc::jsonAgreesWithTheAnswerLines()
                        parts[2].toFloat());
     }
     model.ComputeCurve();
-    const QStringList lines = answerLines(model);
+    const QStringList lines = platform::toQStringList(answerLines(model));
     const ToolResult result = runTool(arguments);
     QCOMPARE(result.status, calc::ExitSuccess);
     const Json report = parsedJson(result);
@@ -833,16 +834,13 @@ void TestCalc::failedPageLeavesNothing()
 
 void TestCalc::failedOutputIsReported()
 {
-    QByteArray bytes;
-    QBuffer readOnly(&bytes);
-    QVERIFY(readOnly.open(QIODevice::ReadOnly));
-    QTextStream out(&readOnly);
-    QString errText;
-    QTextStream err(&errText);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("QIODevice::write.*"));
+    QFile full(QStringLiteral("/dev/full"));
+    QVERIFY(full.open(QIODevice::WriteOnly));
+    calc::Output out(full.handle());
+    calc::Output err;
 
     QCOMPARE(calc::run({"--drink", "0/0,5/5"}, out, err), calc::ExitFailure);
-    err.flush();
+    const QString errText = QString::fromStdString(err.text());
     QVERIFY2(errText.contains(QStringLiteral("Ausgabe")), qPrintable(errText));
 }
 
@@ -925,7 +923,7 @@ void TestCalc::pictureMatchesDiagramWindow()
         settings.DiagHdiag = 230;
         settings.DiagTime = 7;
         settings.DiagGrid = false;
-        settings.DiagLineAt = QStringLiteral("1,3");
+        settings.DiagLineAt = "1,3";
         settings.DiagSex = 1;
         settings.DiagKg = 60;
         saveStore(settings);

@@ -136,7 +136,7 @@ QString commandState(const TfrmDiag &window, const AppSettings &settings)
         .arg(settings.DiagHfrm)
         .arg(settings.DiagBdiag)
         .arg(settings.DiagHdiag)
-        .arg(settings.DiagLineAt)
+        .arg(QString::fromStdString(settings.DiagLineAt))
         .arg(copied.width())
         .arg(copied.height())
         .arg(pairEnabled(window, "sbPlus", "mGroesser"))
@@ -249,7 +249,7 @@ void TestDiagramWindow::creation_appliesEverySetting()
     settings.clScala = platform::clWindowText;
     settings.DiagGrid = false;
     settings.DiagLine = false;
-    settings.DiagLineAt = QStringLiteral("1,5");
+    settings.DiagLineAt = "1,5";
 
     TfrmDiag window(settings);
     TZechDiag &diag = *window.Diag();
@@ -266,7 +266,7 @@ void TestDiagramWindow::creation_appliesEverySetting()
     QVERIFY(pairEnabled(window, "sbMinus", "mKleiner"));
     QVERIFY(pairEnabled(window, "sbLiniePlus", "mHoch"));
     QVERIFY(pairEnabled(window, "sbLinieMinus", "mRunter"));
-    QCOMPARE(settings.DiagLineAt, QStringLiteral("1,5"));
+    QCOMPARE(settings.DiagLineAt, std::string("1,5"));
 }
 
 void TestDiagramWindow::creation_person_data()
@@ -352,7 +352,7 @@ void TestDiagramWindow::creation_limit()
     QFETCH(bool, downEnabled);
 
     AppSettings settings;
-    settings.DiagLineAt = stored;
+    settings.DiagLineAt = stored.toStdString();
     TfrmDiag window(settings);
 
     QCOMPARE(window.Diag()->LimitAt(), limit);
@@ -360,7 +360,7 @@ void TestDiagramWindow::creation_limit()
     QCOMPARE(pairDisabled(window, "sbLiniePlus", "mHoch"), !upEnabled);
     QCOMPARE(pairEnabled(window, "sbLinieMinus", "mRunter"), downEnabled);
     QCOMPARE(pairDisabled(window, "sbLinieMinus", "mRunter"), !downEnabled);
-    QCOMPARE(settings.DiagLineAt, stored);
+    QCOMPARE(QString::fromStdString(settings.DiagLineAt), stored);
 }
 
 void TestDiagramWindow::creation_zoomStates_data()
@@ -617,7 +617,7 @@ void TestDiagramWindow::buttonAndItemRunTheSameCommand()
         settings.DiagHfrm = 300;
         settings.DiagBdiag = 530;
         settings.DiagHdiag = 200;
-        settings.DiagLineAt = QStringLiteral("2,8");
+        settings.DiagLineAt = "2,8";
         return settings;
     };
     QGuiApplication::clipboard()->clear();
@@ -790,8 +790,9 @@ void TestDiagramWindow::limitSteps()
     showWindow(window);
     const bool up = command == QLatin1String("sbLiniePlus");
 
-    const auto texts = clickWhileEnabled<QString>(button(window, qPrintable(command)),
-                                                  [&settings] { return settings.DiagLineAt; });
+    const auto texts = clickWhileEnabled<QString>(button(window, qPrintable(command)), [&settings] {
+        return QString::fromStdString(settings.DiagLineAt);
+    });
 
     QCOMPARE(int(texts.size()), steps);
     QCOMPARE(texts.front(), firstText);
@@ -806,7 +807,7 @@ void TestDiagramWindow::limitSteps()
     item(window, up ? "mRunter" : "mHoch")->trigger();
     QVERIFY(up ? pairEnabled(window, "sbLiniePlus", "mHoch")
                : pairEnabled(window, "sbLinieMinus", "mRunter"));
-    QCOMPARE(settings.DiagLineAt, texts.at(texts.size() - 2));
+    QCOMPARE(QString::fromStdString(settings.DiagLineAt), texts.at(texts.size() - 2));
 }
 
 void TestDiagramWindow::limitPresets_menu()
@@ -852,7 +853,7 @@ void TestDiagramWindow::limitPresets()
     QFETCH(int, steps);
 
     AppSettings bySteps;
-    bySteps.DiagLineAt = storedLimit;
+    bySteps.DiagLineAt = storedLimit.toStdString();
     AppSettings byPreset = bySteps;
     TfrmDiag stepWindow(bySteps);
     TfrmDiag presetWindow(byPreset);

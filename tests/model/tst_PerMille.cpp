@@ -2,6 +2,7 @@
 #include "model/PerMille.h"
 #include "platform/Errors.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "support/RecordingSink.h"
 
 #include <QFile>
@@ -20,6 +21,16 @@
 #include <vector>
 
 namespace {
+
+QString formatted(long double value)
+{
+    return platform::toQString(formatPerMille(value));
+}
+
+long double parsed(const QString &text)
+{
+    return parsePerMille(text.toStdString());
+}
 
 struct Drink {
     std::uint8_t slot;
@@ -42,8 +53,8 @@ QStringList curveOf(const QString &leading)
 QString withDecay(const QString &leading)
 {
     QStringList texts = leading.split(QLatin1Char(' '));
-    for (long level = std::lround(parsePerMille(texts.last()) * 100) - 5; level > 0; level -= 5) {
-        texts.append(formatPerMille(level / 100.0L));
+    for (long level = std::lround(parsed(texts.last()) * 100) - 5; level > 0; level -= 5) {
+        texts.append(formatted(level / 100.0L));
     }
     return texts.join(QLatin1Char(' '));
 }
@@ -264,7 +275,7 @@ void TestPerMille::formatPerMille()
 {
     QFETCH(long double, value);
     QFETCH(QString, text);
-    QCOMPARE(::formatPerMille(value), text);
+    QCOMPARE(formatted(value), text);
 }
 
 void TestPerMille::halfwayCasesRoundAwayFromZero()
@@ -284,10 +295,10 @@ void TestPerMille::halfwayCasesRoundAwayFromZero()
         for (const int sign : {1, -1}) {
             const QString up = hundredthsText(sign * (k + 1));
             const QString down = hundredthsText(sign * k);
-            QCOMPARE(::formatPerMille(sign * halfway), up);
-            QCOMPARE(::formatPerMille(sign * justBelow), up);
-            QCOMPARE(::formatPerMille(sign * (halfway - 0.001L)), down);
-            QCOMPARE(::formatPerMille(sign * (halfway + 0.001L)), up);
+            QCOMPARE(formatted(sign * halfway), up);
+            QCOMPARE(formatted(sign * justBelow), up);
+            QCOMPARE(formatted(sign * (halfway - 0.001L)), down);
+            QCOMPARE(formatted(sign * (halfway + 0.001L)), up);
         }
     }
 }
@@ -297,8 +308,8 @@ void TestPerMille::textsReadBackExactly()
     for (qint64 k = -100000; k <= 100000; ++k) {
         const QString text = hundredthsText(k);
         const long double value = k / 100.0L;
-        QCOMPARE(::parsePerMille(text), value);
-        QCOMPARE(::formatPerMille(value), text);
+        QCOMPARE(parsed(text), value);
+        QCOMPARE(formatted(value), text);
     }
 }
 
@@ -324,7 +335,7 @@ void TestPerMille::parsePerMille()
 {
     QFETCH(QString, text);
     QFETCH(long double, value);
-    QCOMPARE(::parsePerMille(text), value);
+    QCOMPARE(parsed(text), value);
 }
 
 void TestPerMille::parseRejectsOtherTexts_data()
@@ -347,10 +358,10 @@ void TestPerMille::parseRejectsOtherTexts()
 {
     QFETCH(QString, text);
     try {
-        ::parsePerMille(text);
+        parsed(text);
         QFAIL("no error");
     } catch (const platform::UserError &error) {
-        QCOMPARE(error.message(),
+        QCOMPARE(platform::toQString(error.message()),
                  QLatin1Char('\'') + text + QStringLiteral("' ist kein gültiger Fließkommawert"));
     }
 }
@@ -365,16 +376,17 @@ void TestPerMille::textsIgnoreTheProgramLocale()
         QSKIP("no German locale to be had");
     }
     QCOMPARE(std::localeconv()->decimal_point, ",");
-    QCOMPARE(::formatPerMille(0.125L), QStringLiteral("0,13"));
-    QCOMPARE(::formatPerMille(-1.005L), QStringLiteral("-1,01"));
-    QCOMPARE(::formatPerMille(1e20L), QStringLiteral("100000000000000000000,00"));
+    QCOMPARE(formatted(0.125L), QStringLiteral("0,13"));
+    QCOMPARE(formatted(-1.005L), QStringLiteral("-1,01"));
+    QCOMPARE(formatted(1e20L), QStringLiteral("100000000000000000000,00"));
 
     // 24.5 g for 100 kg: a peak of exactly 0.25, so the midpoint is 0.125.
     PerMilleModel model;
     model.Person().Weight = 100;
     model.AddDrink(3, 0.310519665f, 10.0f);
     model.ComputeCurve();
-    QCOMPARE(model.CurveTexts().mid(4, 3), (QStringList{"0,13", "0,25", "0,20"}));
+    QCOMPARE(platform::toQStringList(model.CurveTexts()).mid(4, 3),
+             (QStringList{"0,13", "0,25", "0,20"}));
 }
 
 void TestPerMille::curve_data()
@@ -427,8 +439,9 @@ void TestPerMille::curve()
     addDrinks(model, drinks);
     model.ComputeCurve();
 
-    QCOMPARE(model.CurveTexts(), curveOf(leading));
-    QCOMPARE(model.PerMilleTexts(), curveOf(leading).first(PerMilleModel::SlotCount));
+    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(leading));
+    QCOMPARE(platform::toQStringList(model.PerMilleTexts()),
+             curveOf(leading).first(PerMilleModel::SlotCount));
 }
 
 void TestPerMille::curveMatchesTheTextRules()
@@ -451,7 +464,7 @@ void TestPerMille::curveMatchesTheTextRules()
                               static_cast<std::uint8_t>(random.bounded(40, 201))};
             model.SetMaxAtMinutes(variant % 2 == 0 ? 30 : 60);
             model.ComputeCurve();
-            QCOMPARE(model.CurveTexts(), curveThroughTexts(model));
+            QCOMPARE(platform::toQStringList(model.CurveTexts()), curveThroughTexts(model));
         }
     }
 }
@@ -467,8 +480,8 @@ void TestPerMille::hugeLevelsFollowTheTextRules()
         model.AddDrink(3, 3e15f, 100.0f);
         model.AddDrink(5, 0.5f, 5.0f);
         model.ComputeCurve();
-        QCOMPARE(model.CurveTexts(), curveThroughTexts(model));
-        QVERIFY(::parsePerMille(model.CurveTexts().at(5)) > 1e15L);
+        QCOMPARE(platform::toQStringList(model.CurveTexts()), curveThroughTexts(model));
+        QVERIFY(parsed(platform::toQStringList(model.CurveTexts()).at(5)) > 1e15L);
     }
 }
 
@@ -498,7 +511,8 @@ void TestPerMille::drinksInTheLastSlots()
     model.ComputeCurve();
 
     const QString leading = QStringList(94, QStringLiteral("0,00")).join(QLatin1Char(' '));
-    QCOMPARE(model.CurveTexts(), curveOf(leading + QLatin1Char(' ') + entries94to98));
+    QCOMPARE(platform::toQStringList(model.CurveTexts()),
+             curveOf(leading + QLatin1Char(' ') + entries94to98));
 }
 
 void TestPerMille::slotsBeyondTheGridAreIgnored_data()
@@ -522,11 +536,11 @@ void TestPerMille::slotsBeyondTheGridAreIgnored()
     PerMilleModel model;
     model.AddDrink(beer.slot, beer.litres, beer.strength);
     model.ComputeCurve();
-    const QStringList before = model.CurveTexts();
+    const QStringList before = platform::toQStringList(model.CurveTexts());
     model.AddDrink(outside, 0.5f, 5.0f);
     model.ClearSlot(outside);
     model.ComputeCurve();
-    QCOMPARE(model.CurveTexts(), before);
+    QCOMPARE(platform::toQStringList(model.CurveTexts()), before);
 }
 
 void TestPerMille::drinksInOneSlotAddUp()
@@ -540,8 +554,9 @@ void TestPerMille::drinksInOneSlotAddUp()
     QCOMPARE(twice.SlotGrams(5), once.SlotGrams(5));
     twice.ComputeCurve();
     once.ComputeCurve();
-    QCOMPARE(twice.CurveTexts(), once.CurveTexts());
-    QCOMPARE(twice.CurveTexts().at(7), QStringLiteral("0,25"));
+    QCOMPARE(platform::toQStringList(twice.CurveTexts()),
+             platform::toQStringList(once.CurveTexts()));
+    QCOMPARE(platform::toQStringList(twice.CurveTexts()).at(7), QStringLiteral("0,25"));
 }
 
 void TestPerMille::clearingFollowsTheDataRules()
@@ -550,31 +565,32 @@ void TestPerMille::clearingFollowsTheDataRules()
     model.ClearSlot(0);
     QVERIFY(!model.HasData());
     model.ComputeCurve();
-    QCOMPARE(model.PerMilleTexts(), QStringList(97, QStringLiteral("0,00")));
+    QCOMPARE(platform::toQStringList(model.PerMilleTexts()),
+             QStringList(97, QStringLiteral("0,00")));
 
     model.AddDrink(3, 0.5f, 5.0f);
     model.ComputeCurve();
-    QCOMPARE(model.CurveTexts().at(5), QStringLiteral("0,25"));
+    QCOMPARE(platform::toQStringList(model.CurveTexts()).at(5), QStringLiteral("0,25"));
 
     // Clearing the only drink keeps the data flag and computes a flat curve.
     model.ClearSlot(3);
     QVERIFY(model.HasData());
     QCOMPARE(model.SlotGrams(3), 0.0f);
     model.ComputeCurve();
-    QCOMPARE(model.CurveTexts(), curveOf(QString()));
+    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(QString()));
 
     model.AddDrink(10, 1.0f, 40.0f);
     model.ComputeCurve();
     model.ClearAll();
     QVERIFY(!model.HasData());
     QCOMPARE(model.SlotGrams(10), 0.0f);
-    QCOMPARE(model.CurveTexts(), curveOf(QString()));
+    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(QString()));
     // Without data a computation changes nothing; a later drink starts afresh.
     model.ComputeCurve();
-    QCOMPARE(model.CurveTexts(), curveOf(QString()));
+    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(QString()));
     model.AddDrink(0, 0.5f, 5.0f);
     model.ComputeCurve();
-    QCOMPARE(model.CurveTexts(), curveOf(withDecay("0,00 0,13 0,25")));
+    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(withDecay("0,00 0,13 0,25")));
 }
 
 void TestPerMille::zeroWeightComputesAsOneKilogram()
@@ -588,8 +604,8 @@ void TestPerMille::zeroWeightComputesAsOneKilogram()
         model->AddDrink(40, 0.02f, 40.0f);
         model->ComputeCurve();
     }
-    QCOMPARE(zero.CurveTexts(), one.CurveTexts());
-    QCOMPARE(zero.CurveTexts().at(2), QStringLiteral("28,08"));
+    QCOMPARE(platform::toQStringList(zero.CurveTexts()), platform::toQStringList(one.CurveTexts()));
+    QCOMPARE(platform::toQStringList(zero.CurveTexts()).at(2), QStringLiteral("28,08"));
 }
 
 void TestPerMille::maxAtMinutesAcceptsOnly30And60()
@@ -602,8 +618,8 @@ void TestPerMille::maxAtMinutesAcceptsOnly30And60()
     QCOMPARE(model.MaxAtMinutes(), 60);
     QCOMPARE(m_messages.messages.size(), 1u);
     const platform::Message &message = m_messages.messages.front();
-    QCOMPARE(message.text, QStringLiteral("MaxAtMinutes muss 30 oder 60 sein !"));
-    QCOMPARE(message.caption, QStringLiteral("Fehler !"));
+    QCOMPARE(message.text, "MaxAtMinutes muss 30 oder 60 sein !");
+    QCOMPARE(message.caption, "Fehler !");
     QCOMPARE(message.icon, platform::MessageIcon::None);
 
     QVERIFY(model.SetMaxAtMinutes(30));
@@ -646,16 +662,16 @@ void TestPerMille::timeStart()
     PerMilleModel model;
     model.AddDrink(4, 0.5f, 5.0f);
     model.ComputeCurve();
-    const QStringList curve = model.CurveTexts();
+    const QStringList curve = platform::toQStringList(model.CurveTexts());
 
     QCOMPARE(model.SetTimeStart(static_cast<std::uint8_t>(written)), changed);
     QCOMPARE(model.TimeStart(), stored);
-    const QStringList &built = model.TimeLabels();
+    const QStringList &built = platform::toQStringList(model.TimeLabels());
     QCOMPARE(built.size(), 97);
     QCOMPARE((QStringList{built[0], built[1], built[2], built[24], built[47], built[96]}), labels);
     // The drinks keep their slots; only the clock times move.
     model.ComputeCurve();
-    QCOMPARE(model.CurveTexts(), curve);
+    QCOMPARE(platform::toQStringList(model.CurveTexts()), curve);
     QVERIFY(!model.SetTimeStart(static_cast<std::uint8_t>(written)));
 }
 

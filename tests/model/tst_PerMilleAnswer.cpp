@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/PerMilleAnswer.h"
 #include "platform/Locale.h"
+#include "platform/QtText.h"
 
 #include <QTest>
 
@@ -113,7 +114,7 @@ void TestPerMilleAnswer::slotsOfTheCurve()
     QFETCH(float, limit);
     QCOMPARE(texts.size(), PerMilleModel::SlotCount);
 
-    const CurveAnswer answer = answerCurve(texts, limit);
+    const CurveAnswer answer = answerCurve(platform::toStrings(texts), limit);
     QTEST(slotOr(answer.peakSlot), "peak");
     QTEST(slotOr(answer.belowLimitSlot), "below");
     QTEST(slotOr(answer.zeroSlot), "zero");
@@ -171,20 +172,20 @@ void TestPerMilleAnswer::linesOfTheModel()
         model.AddDrink(drink.slot, drink.litres, drink.strength);
     model.ComputeCurve();
 
-    QTEST(answerLines(model), "lines");
+    QTEST(platform::toQStringList(answerLines(model)), "lines");
 }
 
 void TestPerMilleAnswer::noDrinkNoLines()
 {
     PerMilleModel model;
     model.ComputeCurve();
-    QVERIFY(answerLines(model).isEmpty());
+    QVERIFY(answerLines(model).empty());
 
     model.AddDrink(0, 1.0f, 12.0f);
     model.ComputeCurve();
-    QCOMPARE(answerLines(model).size(), 3);
+    QCOMPARE(answerLines(model).size(), 3u);
     model.ClearAll();
-    QVERIFY(answerLines(model).isEmpty());
+    QVERIFY(answerLines(model).empty());
 }
 
 void TestPerMilleAnswer::limitText_data()
@@ -205,7 +206,7 @@ void TestPerMilleAnswer::limitText()
     QFETCH(QLocale, locale);
     QFETCH(float, limit);
     platform::setUserLocale(locale);
-    const QString text = ::limitText(limit);
+    const QString text = platform::toQString(::limitText(limit));
     platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
     QTEST(text, "text");
 }

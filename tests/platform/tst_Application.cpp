@@ -28,7 +28,7 @@ public:
         if (event->type() != QEvent::User)
             return QObject::event(event);
         if (m_kind == Kind::User)
-            throw platform::UserError(QStringLiteral("Gewicht außerhalb des Bereichs"));
+            throw platform::UserError("Gewicht außerhalb des Bereichs");
         throw std::runtime_error("Datei nicht lesbar: Größe");
     }
 
@@ -105,7 +105,7 @@ void TestApplication::userErrorLeavingHandlerIsShown()
     QEvent event(QEvent::User);
     QCOMPARE(QCoreApplication::sendEvent(&target, &event), false);
     QCOMPARE(m_sink.messages.size(), 1u);
-    QCOMPARE(m_sink.messages.front().text, QStringLiteral("Gewicht außerhalb des Bereichs."));
+    QCOMPARE(m_sink.messages.front().text, std::string("Gewicht außerhalb des Bereichs."));
 }
 
 void TestApplication::standardExceptionIsShownAsUtf8()
@@ -114,7 +114,7 @@ void TestApplication::standardExceptionIsShownAsUtf8()
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&target, &event);
     QCOMPARE(m_sink.messages.size(), 1u);
-    QCOMPARE(m_sink.messages.front().text, QStringLiteral("Datei nicht lesbar: Größe."));
+    QCOMPARE(m_sink.messages.front().text, std::string("Datei nicht lesbar: Größe."));
 }
 
 void TestApplication::eventLoopGoesOnAfterError()
@@ -123,11 +123,11 @@ void TestApplication::eventLoopGoesOnAfterError()
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     bool laterEventRan = false;
     QTimer::singleShot(0, &target, [&] { laterEventRan = true; });
-    QTimer::singleShot(0, &target, [] { throw platform::UserError(QStringLiteral("zweiter")); });
+    QTimer::singleShot(0, &target, [] { throw platform::UserError("zweiter"); });
 
     QTRY_COMPARE(m_sink.messages.size(), 2u);
     QVERIFY(laterEventRan);
-    QCOMPARE(m_sink.messages.back().text, QStringLiteral("zweiter."));
+    QCOMPARE(m_sink.messages.back().text, std::string("zweiter."));
 }
 
 void TestApplication::errorBoxHasCaptionAndIcon()
@@ -135,9 +135,9 @@ void TestApplication::errorBoxHasCaptionAndIcon()
     platform::showErrorBox(QStringLiteral("Konnte Daten für 'MainTop' nicht setzen"));
     QCOMPARE(m_sink.messages.size(), 1u);
     const platform::Message &shown = m_sink.messages.front();
-    QCOMPARE(shown.caption, QStringLiteral("Zechwert"));
+    QCOMPARE(shown.caption, std::string("Zechwert"));
     QCOMPARE(shown.icon, platform::MessageIcon::Error);
-    QCOMPARE(shown.text, QStringLiteral("Konnte Daten für 'MainTop' nicht setzen."));
+    QCOMPARE(shown.text, std::string("Konnte Daten für 'MainTop' nicht setzen."));
 }
 
 void TestApplication::qtTextsAreGerman()

@@ -20,10 +20,59 @@
 #include <unistd.h>
 #include <utime.h>
 
-using platform::RegistryStore;
 using Mode = platform::RegistryStore::Mode;
 
 namespace {
+
+struct Value {
+    QString name;
+    bool isText = false;
+    QString text;
+};
+
+Value toValue(const platform::RegistryValue &value)
+{
+    return {QString::fromStdString(value.name), value.isText, QString::fromStdString(value.text)};
+}
+
+// The store through QStrings, in which these cases are written.
+class RegistryStore {
+public:
+    explicit RegistryStore(Mode mode = Mode::ReadWrite) : m_store(mode) {}
+    RegistryStore(const QString &path, Mode mode) : m_store(path.toStdString(), mode) {}
+
+    static QString defaultFilePath()
+    {
+        return QString::fromStdString(platform::RegistryStore::defaultFilePath());
+    }
+    QString filePath() const { return QString::fromStdString(m_store.filePath()); }
+    bool isReadOnly() const { return m_store.isReadOnly(); }
+    QString openMessage() const { return QString::fromStdString(m_store.openMessage()); }
+    bool keyExists(const QString &key) const { return m_store.keyExists(key.toStdString()); }
+    void createKey(const QString &key) { m_store.createKey(key.toStdString()); }
+    void deleteKey(const QString &key) { m_store.deleteKey(key.toStdString()); }
+    std::optional<Value> value(const QString &key, const QString &name) const
+    {
+        const auto found = m_store.value(key.toStdString(), name.toStdString());
+        return found ? std::optional(toValue(*found)) : std::nullopt;
+    }
+    QList<Value> values(const QString &key) const
+    {
+        QList<Value> result;
+        for (const platform::RegistryValue &value : m_store.values(key.toStdString()))
+            result.append(toValue(value));
+        return result;
+    }
+    void setText(const QString &key, const QString &name, const QString &text)
+    {
+        m_store.setText(key.toStdString(), name.toStdString(), text.toStdString());
+    }
+    bool commit() { return m_store.commit(); }
+    QString saveProblem() const { return QString::fromStdString(m_store.saveProblem()); }
+
+private:
+    platform::RegistryStore m_store;
+};
 
 mode_t modeOf(const QString &path)
 {
@@ -31,7 +80,7 @@ mode_t modeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
-QStringList namesOf(const QList<platform::RegistryValue> &values)
+QStringList namesOf(const QList<Value> &values)
 {
     QStringList names;
     for (const auto &value : values) {

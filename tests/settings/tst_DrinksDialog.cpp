@@ -57,10 +57,10 @@ QStringList described(const DrinkTable &table)
     QStringList rows;
     for (int row = 0; row < DrinkTableRows; ++row) {
         const DrinkDefinition &drink = table[row];
-        if (!drink.Name.isEmpty() || drink.Strength != 0.0f)
+        if (!drink.Name.empty() || drink.Strength != 0.0f)
             rows << QStringLiteral("%1:%2=%3")
                         .arg(row)
-                        .arg(drink.Name)
+                        .arg(QString::fromStdString(drink.Name))
                         .arg(double(drink.Strength), 0, 'g', 9);
     }
     return rows;
@@ -178,8 +178,8 @@ void TestDrinksDialog::opensWithTable()
     platform::setUserLocale(locale);
     QLocale::setDefault(locale);
     DrinkTable table = defaultTable();
-    table[2] = {QStringLiteral("Korn"), 40.0f};
-    table[3] = {QStringLiteral("Radler"), 2.45f};
+    table[2] = {"Korn", 40.0f};
+    table[3] = {"Radler", 2.45f};
     DrinkTable expected = table;
     expected[3].Strength = 2.5f; // the grid shows and gives back one decimal
     auto dialog = shownDialog(table);
@@ -380,10 +380,10 @@ void TestDrinksDialog::closeValidation_data()
         << GridRows{{0, "A", " 7,5\t"}} << "" << Drinks{{"A", 7.5f}};
     QTest::newRow("single precision") << GridRows{{0, "A", "12,34"}} << "" << Drinks{{"A", 12.34f}};
     QTest::newRow("name kept to 255 characters")
-        << GridRows{{0, QString(300, 'n'), "5"}} << "" << Drinks{{QString(255, 'n'), 5.0f}};
+        << GridRows{{0, QString(300, 'n'), "5"}} << "" << Drinks{{std::string(255, 'n'), 5.0f}};
     QTest::newRow("no half character kept")
         << GridRows{{0, QString(254, 'n') + QStringLiteral("\U0001F37A!"), "5"}} << ""
-        << Drinks{{QString(254, 'n'), 5.0f}};
+        << Drinks{{std::string(254, 'n'), 5.0f}};
 
     QTest::newRow("comma alone") << GridRows{{0, "A", ","}} << InvalidStrength << Drinks{};
     QTest::newRow("two commas") << GridRows{{0, "A", "1,,5"}} << InvalidStrength << Drinks{};
@@ -432,8 +432,8 @@ void TestDrinksDialog::closeValidation()
     QVERIFY(!closed);
     QVERIFY(dialog->isVisible());
     QCOMPARE(m_sink.messages.size(), 1);
-    QCOMPARE(m_sink.messages.front().text, message);
-    QCOMPARE(m_sink.messages.front().caption, QStringLiteral("Fehler"));
+    QCOMPARE(QString::fromStdString(m_sink.messages.front().text), message);
+    QCOMPARE(m_sink.messages.front().caption, std::string("Fehler"));
     QVERIFY(m_sink.messages.front().icon == platform::MessageIcon::Error);
     QCOMPARE(described(table), described(before));
 }

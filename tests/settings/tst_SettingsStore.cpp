@@ -24,13 +24,13 @@ namespace {
 int UsedDrinkRows(const DrinkTable &table)
 {
     const auto firstFree = std::find_if(
-        table.begin(), table.end(), [](const DrinkDefinition &row) { return row.Name.isEmpty(); });
+        table.begin(), table.end(), [](const DrinkDefinition &row) { return row.Name.empty(); });
     return static_cast<int>(firstFree - table.begin());
 }
 
-const QString programKey = QStringLiteral("\\Software\\Norwin\\Zechwert");
-const QString settingsKey = programKey + QStringLiteral("\\Settings");
-const QString drinksKey = programKey + QStringLiteral("\\Drinks");
+const std::string programKey = "\\Software\\Norwin\\Zechwert";
+const std::string settingsKey = programKey + "\\Settings";
+const std::string drinksKey = programKey + "\\Drinks";
 
 const QLocale german(QLocale::German, QLocale::Germany);
 const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -48,16 +48,16 @@ Loaded load(RegistryStore::Mode mode = RegistryStore::Mode::ReadWrite)
     try {
         LoadSettings(store, result.settings, result.drinks);
     } catch (const platform::UserError &error) {
-        result.message = error.message();
+        result.message = QString::fromStdString(error.message());
     }
     return result;
 }
 
-void storeTexts(const QString &key, const QList<std::pair<QString, QString>> &values)
+void storeTexts(const std::string &key, const QList<std::pair<QString, QString>> &values)
 {
     RegistryStore store;
     for (const auto &[name, text] : values) {
-        store.setText(key, name, text);
+        store.setText(key, name.toStdString(), text.toStdString());
     }
     QVERIFY(store.commit());
 }
@@ -88,7 +88,7 @@ QList<std::pair<QString, float>> usedRows(const DrinkTable &drinks)
 {
     QList<std::pair<QString, float>> rows;
     for (int row = 0; row < UsedDrinkRows(drinks); ++row) {
-        rows.append({drinks[row].Name, drinks[row].Strength});
+        rows.append({QString::fromStdString(drinks[row].Name), drinks[row].Strength});
     }
     return rows;
 }
@@ -118,11 +118,11 @@ private Q_SLOTS:
         QCOMPARE(settings.MainHeight, 215);
         QCOMPARE(settings.DiagBfrm, 442);
         QCOMPARE(settings.DiagKg, std::uint8_t(80));
-        QCOMPARE(settings.DiagLineAt, QStringLiteral("0,8"));
+        QCOMPARE(settings.DiagLineAt, std::string("0,8"));
         QCOMPARE(usedRows(drinks),
                  (QList<std::pair<QString, float>>{{"Bier", 5.0f}, {"Wein", 10.0f}}));
         QCOMPARE(UsedDrinkRows(drinks), 2);
-        QVERIFY(drinks[2].Name.isEmpty());
+        QVERIFY(drinks[2].Name.empty());
 
         // Another process sees the key at once, before any save.
         const RegistryStore other;
@@ -132,7 +132,7 @@ private Q_SLOTS:
         SaveSettings(store, settings, drinks);
         QList<std::pair<QString, QString>> stored;
         for (const auto &value : store.values(settingsKey)) {
-            stored.append({value.name, value.text});
+            stored.append({QString::fromStdString(value.name), QString::fromStdString(value.text)});
         }
         const QList<std::pair<QString, QString>> defaults{
             {"MainTop", "0"},           {"MainLeft", "0"},
@@ -178,7 +178,8 @@ private Q_SLOTS:
         const QString longName(DrinkNameMaxLength, QChar(u'é'));
         const QStringList names{"Bier", "Äppler \"hell\"", "C:\\Krug\\Maß", longName};
         for (int row = 0; row < DrinkTableRows; ++row) {
-            drinks[row] = {row < names.size() ? names[row] : QStringLiteral("Drink %1").arg(row),
+            drinks[row] = {(row < names.size() ? names[row] : QStringLiteral("Drink %1").arg(row))
+                               .toStdString(),
                            0.5f * static_cast<float>(row)};
         }
         {
@@ -186,12 +187,12 @@ private Q_SLOTS:
             SaveSettings(store, saved, drinks);
         }
         const RegistryStore store;
-        QCOMPARE(store.value(settingsKey, "clScala")->text, QStringLiteral("-2147483633"));
-        QCOMPARE(store.value(settingsKey, "DiagGrid")->text, QStringLiteral("0"));
-        QCOMPARE(store.value(drinksKey, "Bier")->text, QStringLiteral("0,0"));
+        QCOMPARE(store.value(settingsKey, "clScala")->text, "-2147483633");
+        QCOMPARE(store.value(settingsKey, "DiagGrid")->text, "0");
+        QCOMPARE(store.value(drinksKey, "Bier")->text, "0,0");
         QStringList order;
         for (const auto &value : store.values(settingsKey)) {
-            order.append(value.name);
+            order.append(QString::fromStdString(value.name));
         }
         QCOMPARE(
             order,
@@ -336,7 +337,7 @@ private Q_SLOTS:
 
     void aBadValueCostsOnlyItself()
     {
-        writeFile(RegistryStore::defaultFilePath(),
+        writeFile(QString::fromStdString(RegistryStore::defaultFilePath()),
                   storeFile(R"({"name": "MainTop", "type": "number", "data": 5},
                                {"name": "MainLeft", "type": "text", "data": "7"},
                                {"name": "DiagKg", "type": "text", "data": "90"})",
@@ -402,7 +403,7 @@ private Q_SLOTS:
             QCOMPARE(usedRows(loaded.drinks), (QList<std::pair<QString, float>>{{"Wein", 10.0f}}));
         } else {
             QCOMPARE(loaded.message, QString());
-            QCOMPARE(loaded.drinks[0].Name, QStringLiteral("Bier"));
+            QCOMPARE(loaded.drinks[0].Name, std::string("Bier"));
             QCOMPARE(loaded.drinks[0].Strength, expected);
         }
     }
@@ -432,7 +433,7 @@ private Q_SLOTS:
         {
             RegistryStore store;
             SaveSettings(store, AppSettings{}, drinks);
-            QCOMPARE(store.value(drinksKey, "Bier")->text, text);
+            QCOMPARE(QString::fromStdString(store.value(drinksKey, "Bier")->text), text);
         }
         QCOMPARE(load().drinks[0].Strength, readBack);
     }
@@ -458,7 +459,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         platform::setUserLocale(locale);
         storeTexts(settingsKey, {{"DiagLineAt", stored}});
-        QCOMPARE(load().settings.DiagLineAt, expected);
+        QCOMPARE(QString::fromStdString(load().settings.DiagLineAt), expected);
     }
 
     void rowsOfOneNameShareOneValue()
@@ -523,7 +524,7 @@ private Q_SLOTS:
 
     void aBrokenFileIsKeptAndDefaultsApply()
     {
-        const QString path = RegistryStore::defaultFilePath();
+        const QString path = QString::fromStdString(RegistryStore::defaultFilePath());
         writeFile(path, "{\"keys\": {\"Software\"");
         const Loaded loaded = load();
         QVERIFY2(loaded.message.contains(path), qPrintable(loaded.message));
@@ -544,7 +545,7 @@ private Q_SLOTS:
         QCOMPARE(UsedDrinkRows(fresh.drinks), 2);
         QVERIFY(!QFileInfo::exists(m_home->filePath("zechwert")));
 
-        const QString path = RegistryStore::defaultFilePath();
+        const QString path = QString::fromStdString(RegistryStore::defaultFilePath());
         writeFile(path, "[1, 2]");
         const Loaded broken = load(RegistryStore::Mode::ReadOnly);
         QVERIFY2(broken.message.contains(path), qPrintable(broken.message));
@@ -576,7 +577,7 @@ private Q_SLOTS:
         try {
             SaveSettings(store, loaded.settings, loaded.drinks);
         } catch (const platform::UserError &error) {
-            saveMessage = error.message();
+            saveMessage = QString::fromStdString(error.message());
         }
         QCOMPARE(saveMessage, message);
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 
 #include <cstdio>
 
@@ -12,7 +12,7 @@ class StandardErrorSink final : public MessageSink {
 public:
     void show(const Message &message) override
     {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(message.caption), qPrintable(message.text));
+        std::fprintf(stderr, "%s: %s\n", message.caption.c_str(), message.text.c_str());
     }
 };
 
@@ -22,12 +22,12 @@ MessageSink *currentSink = defaultSink;
 
 } // namespace
 
-void showMessage(const QString &text, const QString &caption, MessageIcon icon)
+void showMessage(const std::string &text, const std::string &caption, MessageIcon icon)
 {
     currentSink->show(Message{text, caption, icon});
 }
 
-bool askQuestion(const QString &text, const QString &caption, MessageIcon icon)
+bool askQuestion(const std::string &text, const std::string &caption, MessageIcon icon)
 {
     return currentSink->ask(Message{text, caption, icon});
 }

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+// The file rules of the settings store: what is read, how it is replaced,
+// and what is kept aside. Paths are UTF-8 as the file system takes them.
+namespace platform {
+
+// The path with doubled and trailing slashes, "." and ".." taken out.
+std::string cleanPath(const std::string &path);
+
+// The folder that holds the path, absolute.
+std::string folderOf(const std::string &path);
+
+// Creates every missing folder up to and including this one with mode 0700.
+bool ensureFolder(const std::string &folder);
+
+// Renames the file to "<file>.defekt-YYYYMMDD-HHMMSS" (then "-2", "-3", ...)
+// without replacing anything; empty when the file could not be moved.
+std::string moveAside(const std::string &filePath);
+
+// "sie kann nicht gelesen werden: " and the system's reason.
+std::string readProblem(int error);
+
+// Reads a regular file of at most 4 MiB. Returns what is wrong, or nothing.
+std::optional<std::string> readRegularFile(int fd, std::string &bytes);
+
+// The owner of the file, or of the nearest folder above it that exists; none
+// for a shared folder such as /tmp, where everyone may create.
+std::optional<uid_t> ownerOf(const std::string &filePath);
+
+// Writes the text to a new copy beside the file and renames it over the
+// file only when every byte is on the disk. Returns errno, 0 on success.
+int replaceFile(const std::string &filePath, const std::string &text);
+
+// Removes copies left by a killed save: our own, older than a minute, and
+// locked by no writer.
+void removeStaleCopies(const std::string &filePath);
+
+} // namespace platform
