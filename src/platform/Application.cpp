@@ -38,15 +38,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     if (m_germanLoaded)
         installTranslator(&m_qtTranslator);
     setDefaultMessageSink(&m_messageDialogs);
-    useFormFamily();
-}
-
-void Application::useFormFamily()
-{
-    QFont desktop = font();
-    desktop.setFamilies(formFont().families());
-    setFont(desktop);
-    setFont(formFont(), "QMenu");
+    setFont(formFont());
 }
 
 Application::~Application()

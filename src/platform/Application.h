@@ -27,8 +27,7 @@ void showErrorBox(const QString &message);
 // The program's application object. An exception that leaves an event
 // handler is shown in the error box and the program goes on. Qt's own
 // dialogs and buttons speak German, and messages open as dialogs; number separators stay the
-// user's. Qt's dialogs and the help window take the windows' font family at
-// the desktop's size; menus take the windows' font, as the popup menu does.
+// user's. Qt's dialogs, the menus and the help window take the windows' font.
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
@@ -39,8 +38,6 @@ public:
     bool hasGermanTranslation() const { return m_germanLoaded; }
 
 private:
-    void useFormFamily();
-
     MessageDialogSink m_messageDialogs;
     QTranslator m_qtTranslator;
     bool m_germanLoaded = false;

@@ -10,8 +10,8 @@ namespace platform {
 // screen's resolution). Liberation Sans shares Arial's metrics.
 QFont formFont();
 
-// "Arial" at the default size, with Liberation Sans named as the fallback
-// where fontconfig has no alias for it.
+// "Arial" at the default size where the system has it, else Liberation
+// Sans, which shares its metrics.
 QFont arialFont();
 
 } // namespace platform

@@ -56,7 +56,7 @@ private Q_SLOTS:
     void eventLoopGoesOnAfterError();
     void errorBoxHasCaptionAndIcon();
     void qtTextsAreGerman();
-    void dialogsAndMenusTakeTheFormFamily();
+    void dialogsAndMenusTakeTheFormFont();
 
 private:
     RecordingSink m_sink;
@@ -147,11 +147,12 @@ void TestApplication::qtTextsAreGerman()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
 }
 
-void TestApplication::dialogsAndMenusTakeTheFormFamily()
+void TestApplication::dialogsAndMenusTakeTheFormFont()
 {
     const QFont form = platform::formFont();
     QColorDialog dialog;
     QCOMPARE(dialog.font().families(), form.families());
+    QCOMPARE(dialog.font().pixelSize(), form.pixelSize());
     QMenuBar bar;
     QMenu *menu = bar.addMenu(QStringLiteral("&Programm"));
     menu->ensurePolished(); // as before it first opens
