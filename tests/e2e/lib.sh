@@ -41,6 +41,14 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    if [ -s "$work/program.log" ]; then
+        echo "--- the program's last output:" >&2
+        cat "$work/program.log" >&2
+    fi
+    if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "--- the X server has ended:" >&2
+        cat "$work/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -117,7 +125,9 @@ wait_until_gone() {
 
 # Starts a private X server on a free display; sets DISPLAY.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # Without -noreset the server resets when its last client ends, and a
+    # program started right then finds no display.
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
