@@ -8,16 +8,28 @@
 
 void InputKind::watch(QComboBox *chooser)
 {
+    // The list is watched once it is about to show: asking for it earlier
+    // would build it, with its popup window, at start-up.
     chooser->installEventFilter(this);
-    chooser->view()->installEventFilter(this);
-    chooser->view()->viewport()->installEventFilter(this);
     if (chooser->lineEdit() != nullptr)
         chooser->lineEdit()->installEventFilter(this);
+}
+
+void InputKind::watchList(QObject *popup)
+{
+    for (QAbstractItemView *list : popup->findChildren<QAbstractItemView *>()) {
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+    }
 }
 
 bool InputKind::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ChildPolished:
+        if (qobject_cast<QComboBox *>(watched) != nullptr)
+            watchList(static_cast<QChildEvent *>(event)->child());
+        break;
     case QEvent::KeyPress:
         m_keyboard = true;
         break;

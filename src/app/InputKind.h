@@ -19,5 +19,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void watchList(QObject *popup);
+
     bool m_keyboard = false;
 };

@@ -91,7 +91,6 @@ QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geome
     auto *combo = new QComboBox(parent);
     combo->setToolTip(hint);
     combo->setMaxVisibleItems(10);
-    platform::useDropDownList(combo);
     platform::wheelOnlyWhenFocused(combo);
     combo->setGeometry(geometry);
     return combo;

@@ -3,6 +3,7 @@
 
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
+#include "platform/Images.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Screen.h"
 #include "widgets/ShadowedLabel.h"
@@ -65,7 +66,8 @@ void TfrmSplash::createImage()
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    const QPixmap picture(QStringLiteral(":/splash/splash.png"));
+    const QPixmap picture =
+        QPixmap::fromImage(platform::readPng(QStringLiteral(":/splash/splash.png")));
     Image1->setPixmap(picture);
     Image1->setGeometry(QRect(QPoint(0, 0), picture.size()));
 }

@@ -3,6 +3,7 @@
 
 #include "app/SplashScreen.h"
 #include "platform/Application.h"
+#include "platform/Images.h"
 #include "platform/InstanceLock.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramInfo.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
@@ -34,7 +36,8 @@ constexpr int ExposeTimeoutMs = 1000;
 
 void setProgramIcon()
 {
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zechwert.png")));
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/icons/zechwert.png")))));
 }
 
 // Loading the icon would hold up the first picture; the windows that are up

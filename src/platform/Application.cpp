@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Application.h"
 
+#include "platform/ApplicationStyle.h"
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Locale.h"
@@ -39,6 +40,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
         installTranslator(&m_qtTranslator);
     setDefaultMessageSink(&m_messageDialogs);
     setFont(formFont());
+    setStyle(new ApplicationStyle);
 }
 
 Application::~Application()

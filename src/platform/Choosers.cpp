@@ -1,27 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Choosers.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QProxyStyle>
-#include <QStyleFactory>
+#include <QWidget>
 
 namespace platform {
 namespace {
-
-class DropDownListStyle final : public QProxyStyle {
-public:
-    explicit DropDownListStyle(QStyle *base) : QProxyStyle(base) {}
-
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 class WheelGuard final : public QObject {
 public:
@@ -37,15 +22,6 @@ public:
 };
 
 } // namespace
-
-void useDropDownList(QComboBox *chooser)
-{
-    // A proxy of its own per chooser, built on the style the chooser has now,
-    // and owned by it.
-    auto *style = new DropDownListStyle(QStyleFactory::create(chooser->style()->name()));
-    style->setParent(chooser);
-    chooser->setStyle(style);
-}
 
 void wheelOnlyWhenFocused(QWidget *control)
 {

@@ -195,6 +195,7 @@ private Q_SLOTS:
     void leavingTheGridParksItsSelection();
     void keyboardChoiceKeepsTheFocus_data();
     void keyboardChoiceKeepsTheFocus();
+    void mouseChoiceInAListOpenedByKeyboard();
     void tabVisitsEveryControlInOrder();
     void weightByKeyboard();
     void deleteAndMenuKeysOnTheDrinksList();
@@ -743,6 +744,26 @@ void TestMainWindow::keyboardChoiceKeepsTheFocus()
     QVERIFY(chooser->hasFocus());
     if (control == "cbPerson")
         QCOMPARE(program.model().Person().Sex, TSex::Woman);
+}
+
+// The list tells the mouse from the keys, whatever opened it.
+void TestMainWindow::mouseChoiceInAListOpenedByKeyboard()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QComboBox *chooser = program.ui.cbZeit;
+    chooser->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(chooser->hasFocus());
+
+    QTest::keyClick(chooser, Qt::Key_F4);
+    QAbstractItemView *list = chooser->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+
+    QCOMPARE(chooser->currentIndex(), 1);
+    QTRY_VERIFY(program.ui.Panel1->hasFocus());
 }
 
 void TestMainWindow::tabVisitsEveryControlInOrder()

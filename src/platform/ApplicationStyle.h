@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QProxyStyle>
+
+namespace platform {
+
+// The desktop's style (or the one given with -style), with two changes that
+// hold for every window of the program:
+// - a chooser's list opens below it and shows the chooser's maximum visible
+//   items, also under styles (such as Fusion) that would open it over the
+//   whole screen height;
+// - the arrow that a tool or menu bar shows when it overflows is read from
+//   its image files only when it is first painted. Reading a standard icon
+//   loads every image format plugin, and every menu bar asks for this arrow
+//   when it is made, although it shows only on a narrow window.
+class ApplicationStyle final : public QProxyStyle {
+public:
+    // Without a base, the style the application would have chosen.
+    explicit ApplicationStyle(QStyle *base = nullptr);
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override;
+    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
+                       const QWidget *widget) const override;
+
+    // The base style's icon, read now.
+    QIcon readStandardIcon(StandardPixmap which) const;
+};
+
+} // namespace platform
