@@ -26,11 +26,12 @@ enum class Glyph {
     Calculate,
 };
 
-// Drawn in code at 16, 24 and 32 pixels, each size when it is first shown;
-// other sizes are scaled from these, the disabled look comes from QIcon.
+// Drawn in code at 16, 24 and 32 pixels when the program is built, and made
+// into pixmaps when a size is first shown; other sizes are scaled from
+// these, the disabled look comes from QIcon.
 QIcon glyphIcon(Glyph glyph);
 
-// The drawing at one size.
+// The drawing at 16, 24 or 32 pixels; an empty pixmap for any other size.
 QPixmap glyphPixmap(Glyph glyph, int size);
 
 } // namespace widgets

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/Glyphs.h"
 
+#include "widgets/GlyphDrawing.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -85,6 +87,7 @@ class TestGlyphs : public QObject {
 private Q_SLOTS:
     void everyGlyphIsDrawnAtEverySize();
     void noTwoGlyphsLookAlike();
+    void builtPicturesAreTheDrawings();
     void drawingOnDemandLooksAsAllSizesAtOnce();
     void drawingOnDemandReportsTheSameSizes();
 };
@@ -110,6 +113,20 @@ void TestGlyphs::noTwoGlyphsLookAlike()
             QVERIFY2(picture(AllGlyphs[i], 16) != picture(AllGlyphs[j], 16),
                      qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
     }
+}
+
+// The pictures written at build time, read back, are what the code draws.
+void TestGlyphs::builtPicturesAreTheDrawings()
+{
+    for (const Glyph glyph : AllGlyphs) {
+        for (const int size : widgets::GlyphSizes) {
+            const QImage built = widgets::glyphPixmap(glyph, size).toImage();
+            QCOMPARE(built.format(), QImage::Format_ARGB32_Premultiplied);
+            QVERIFY2(built == widgets::drawGlyph(glyph, size),
+                     qPrintable(QStringLiteral("glyph %1 at %2").arg(int(glyph)).arg(size)));
+        }
+    }
+    QVERIFY(widgets::glyphPixmap(Glyph::Help, 20).isNull());
 }
 
 void TestGlyphs::drawingOnDemandLooksAsAllSizesAtOnce()
