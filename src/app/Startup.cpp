@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -40,25 +42,37 @@ void setProgramIcon()
         QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/icons/zechwert.png")))));
 }
 
-// Loading the icon would hold up the first picture; the windows that are up
-// by then get it right after their first paint, later ones when they open.
-class IconAfterFirstPaint final : public QObject {
+// Loading the icon would hold up the first picture: it comes once every
+// window that is up has painted; windows that open later get it then.
+class IconAfterFirstPicture final : public QObject {
 public:
     using QObject::QObject;
 
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_due) {
-            m_due = true;
-            QTimer::singleShot(0, this, [this] {
-                setProgramIcon();
-                deleteLater();
-            });
+        if (event->type() == QEvent::Paint && !m_due && receiver->isWidgetType()) {
+            m_painted.insert(static_cast<QWidget *>(receiver)->window());
+            if (everyWindowPainted()) {
+                m_due = true;
+                QTimer::singleShot(0, this, [this] {
+                    setProgramIcon();
+                    deleteLater();
+                });
+            }
         }
         return false;
     }
 
 private:
+    bool everyWindowPainted() const
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::all_of(windows.begin(), windows.end(), [this](QWidget *window) {
+            return !window->isVisible() || m_painted.contains(window);
+        });
+    }
+
+    QSet<QWidget *> m_painted;
     bool m_due = false;
 };
 
@@ -121,7 +135,7 @@ void initialiseApplication(QApplication &app, const platform::InstanceLock &lock
     app.setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
     app.setDesktopFileName(QString::fromUtf8(AppId));
     if (lock.problem().isEmpty()) {
-        app.installEventFilter(new IconAfterFirstPaint(&app));
+        app.installEventFilter(new IconAfterFirstPicture(&app));
     } else {
         // The report comes before any window, with the icon.
         setProgramIcon();
