@@ -113,6 +113,10 @@ void Canvas::drawLine(QPoint from, QPoint to)
     const qint64 denominator = 2 * walk.steps;
     auto offset = static_cast<qint64>(numerator / denominator);
     auto remainder = static_cast<qint64>(numerator % denominator);
+    // Taken once per line: each scanLine() call checks whether the image
+    // is shared.
+    auto *const bits = reinterpret_cast<QRgb *>(m_image.bits());
+    const qint64 stride = m_image.bytesPerLine() / qint64(sizeof(QRgb));
 
     for (qint64 i = first; i <= last; ++i) {
         const qint64 major = walk.majorStart + walk.majorSign * i;
@@ -120,7 +124,7 @@ void Canvas::drawLine(QPoint from, QPoint to)
         if (minor >= 0 && minor < minorSize) {
             const qint64 px = walk.xMajor ? major : minor;
             const qint64 py = walk.xMajor ? minor : major;
-            plot(px, py);
+            plot(bits, stride, px, py);
         }
         remainder += 2 * walk.minorDelta;
         if (remainder >= denominator) {
@@ -159,10 +163,10 @@ void Canvas::fillDevice(qint64 left, qint64 top, qint64 right, qint64 bottom, QR
     }
 }
 
-void Canvas::plot(qint64 x, qint64 y)
+void Canvas::plot(QRgb *bits, qint64 stride, qint64 x, qint64 y)
 {
     if (m_scale == 1) {
-        reinterpret_cast<QRgb *>(m_image.scanLine(static_cast<int>(y)))[x] = m_penColor;
+        bits[y * stride + x] = m_penColor;
         return;
     }
     fillDevice(toDevice(x), toDevice(y), toDevice(x + 1), toDevice(y + 1), m_penColor);

@@ -57,7 +57,7 @@ private:
     qint64 toDevice(qint64 coordinate) const;
     // Right and bottom not included; the rectangle lies on the image.
     void fillDevice(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color);
-    void plot(qint64 x, qint64 y);
+    void plot(QRgb *bits, qint64 stride, qint64 x, qint64 y);
 
     QImage &m_image;
     qreal m_scale = 1;
