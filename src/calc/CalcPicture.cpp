@@ -2,9 +2,11 @@
 #include "calc/CalcPicture.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 namespace calc {
 namespace {
@@ -15,36 +17,70 @@ constexpr int PaletteSize = 256;
 // several times the time for a few kilobytes.
 constexpr int FastestCompression = 11;
 
+// Palette indexes by colour, in a small open-addressed table: a diagram's
+// rows change colour every few pixels at the grid, and a general hash map
+// costs more per lookup than the rest of the conversion.
+class PaletteIndex {
+public:
+    // The colour's index, given the next free one if it is new; -1 when the
+    // palette is full.
+    int indexOf(QRgb colour)
+    {
+        for (std::size_t slot = slotOf(colour);; slot = (slot + 1) % Slots) {
+            if (m_index[slot] < 0) {
+                if (m_colours.size() == PaletteSize)
+                    return -1;
+                m_key[slot] = colour;
+                m_index[slot] = static_cast<std::int16_t>(m_colours.size());
+                m_colours.append(colour | 0xff000000u);
+                return m_index[slot];
+            }
+            if (m_key[slot] == colour)
+                return m_index[slot];
+        }
+    }
+
+    const QList<QRgb> &colours() const { return m_colours; }
+
+private:
+    // Four times the palette, so that a probe seldom goes on.
+    static constexpr std::size_t Slots = 4 * PaletteSize;
+
+    static std::size_t slotOf(QRgb colour) { return (colour * 0x9E3779B1u) >> 22; }
+
+    std::array<QRgb, Slots> m_key{};
+    std::array<std::int16_t, Slots> m_index = [] {
+        std::array<std::int16_t, Slots> empty{};
+        empty.fill(-1);
+        return empty;
+    }();
+    QList<QRgb> m_colours;
+};
+
 // The same pixels as an 8-bit palette image, a quarter of the data to filter
 // and compress; a null image when the picture has more colours than fit.
 QImage asPaletteImage(const QImage &picture)
 {
     QImage indexed(picture.size(), QImage::Format_Indexed8);
-    if (indexed.isNull())
+    if (indexed.isNull() || picture.isNull())
         return {};
-    QList<QRgb> palette;
-    QHash<QRgb, uchar> indexOf;
-    QRgb current = 0;
-    uchar currentIndex = 0;
+    PaletteIndex palette;
+    QRgb current = *reinterpret_cast<const QRgb *>(picture.constScanLine(0));
+    int currentIndex = palette.indexOf(current);
     for (int y = 0; y < picture.height(); ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         uchar *out = indexed.scanLine(y);
         for (int x = 0; x < picture.width(); ++x) {
-            if (palette.isEmpty() || in[x] != current) {
+            if (in[x] != current) {
                 current = in[x];
-                auto known = indexOf.constFind(current);
-                if (known == indexOf.cend()) {
-                    if (palette.size() == PaletteSize)
-                        return {};
-                    known = indexOf.insert(current, static_cast<uchar>(palette.size()));
-                    palette.append(current | 0xff000000u);
-                }
-                currentIndex = *known;
+                currentIndex = palette.indexOf(current);
+                if (currentIndex < 0)
+                    return {};
             }
-            out[x] = currentIndex;
+            out[x] = static_cast<uchar>(currentIndex);
         }
     }
-    indexed.setColorTable(palette);
+    indexed.setColorTable(palette.colours());
     return indexed;
 }
 
