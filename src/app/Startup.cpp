@@ -15,7 +15,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSet>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -54,13 +53,21 @@ public:
             m_painted.insert(static_cast<QWidget *>(receiver)->window());
             if (everyWindowPainted()) {
                 m_due = true;
-                QTimer::singleShot(0, this, [this] {
-                    setProgramIcon();
-                    deleteLater();
-                });
+                // Behind whatever is queued by then, such as the flush of
+                // the picture to the screen.
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
             }
         }
         return false;
+    }
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        setProgramIcon();
+        deleteLater();
+        return true;
     }
 
 private:
