@@ -62,20 +62,21 @@ void StringGrid::SetCell(int col, int row, const QString &text)
         horizontalHeaderItem(col)->setText(text);
         return;
     }
-    dataItem(col, row)->setText(text);
+    if (QTableWidgetItem *existing = item(row - 1, col)) {
+        existing->setText(text);
+        return;
+    }
+    // With its text from the start, the new cell changes the grid once.
+    setItem(row - 1, col, newDataItem(text));
 }
 
-QTableWidgetItem *StringGrid::dataItem(int col, int row)
+QTableWidgetItem *StringGrid::newDataItem(const QString &text) const
 {
-    QTableWidgetItem *existing = item(row - 1, col);
-    if (existing != nullptr)
-        return existing;
-    auto *created = new QTableWidgetItem();
+    auto *created = new QTableWidgetItem(text);
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
     if (selectionMode() != QAbstractItemView::NoSelection)
         flags |= Qt::ItemIsSelectable;
     created->setFlags(flags);
-    setItem(row - 1, col, created);
     return created;
 }
 

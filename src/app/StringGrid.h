@@ -33,5 +33,5 @@ public:
     CellPos MouseCoord(const QPoint &pos) const;
 
 private:
-    QTableWidgetItem *dataItem(int col, int row);
+    QTableWidgetItem *newDataItem(const QString &text) const;
 };
