@@ -26,35 +26,35 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
-        read().paint(painter, rect, Qt::AlignCenter, mode, state);
+        loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return read().pixmap(size, 1.0, mode, state);
+        return loaded().pixmap(size, 1.0, mode, state);
     }
 
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
                          qreal scale) override
     {
-        return read().pixmap(size, scale, mode, state);
+        return loaded().pixmap(size, scale, mode, state);
     }
 
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return read().actualSize(size, mode, state);
+        return loaded().actualSize(size, mode, state);
     }
 
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return read().availableSizes(mode, state);
+        return loaded().availableSizes(mode, state);
     }
 
-    bool isNull() override { return read().isNull(); }
+    bool isNull() override { return loaded().isNull(); }
     QIconEngine *clone() const override { return new IconReadOnFirstUse(*this); }
 
 private:
-    const QIcon &read()
+    const QIcon &loaded()
     {
         if (!m_read->has_value())
             *m_read = m_style ? m_style->readStandardIcon(m_which) : QIcon();
