@@ -54,6 +54,24 @@ std::pair<qint64, qint64> visibleSteps(const LineWalk &walk, qint64 size)
             std::min(walk.steps - 1, walk.majorStart)};
 }
 
+// A line along a pixel row or column on a 32-bit image at one device pixel
+// per pixel, steps first to last: the grid and the axes, written as one run.
+void drawStraightRun(const LineWalk &walk, qint64 first, qint64 last, QRgb *bits, qint64 stride,
+                     QRgb color)
+{
+    const qint64 fromStep = walk.majorStart + walk.majorSign * first;
+    const qint64 toStep = walk.majorStart + walk.majorSign * last;
+    const qint64 low = std::min(fromStep, toStep);
+    const qint64 high = std::max(fromStep, toStep);
+    if (walk.xMajor) {
+        QRgb *row = bits + walk.minorStart * stride;
+        std::fill(row + low, row + high + 1, color);
+        return;
+    }
+    for (qint64 y = low; y <= high; ++y)
+        bits[y * stride + walk.minorStart] = color;
+}
+
 } // namespace
 
 Canvas::Canvas(QImage &image) : m_image(image), m_metrics(m_font)
@@ -108,15 +126,20 @@ void Canvas::drawLine(QPoint from, QPoint to)
     const auto [first, last] = visibleSteps(walk, majorSize);
     if (first > last)
         return;
+    // Taken once per line: each scanLine() call checks whether the image
+    // is shared.
+    auto *const bits = reinterpret_cast<QRgb *>(m_image.bits());
+    const qint64 stride = m_image.bytesPerLine() / qint64(sizeof(QRgb));
+    if (walk.minorDelta == 0 && m_scale == 1) {
+        if (walk.minorStart >= 0 && walk.minorStart < minorSize)
+            drawStraightRun(walk, first, last, bits, stride, m_penColor);
+        return;
+    }
 
     const __int128 numerator = __int128(2) * first * walk.minorDelta + walk.steps;
     const qint64 denominator = 2 * walk.steps;
     auto offset = static_cast<qint64>(numerator / denominator);
     auto remainder = static_cast<qint64>(numerator % denominator);
-    // Taken once per line: each scanLine() call checks whether the image
-    // is shared.
-    auto *const bits = reinterpret_cast<QRgb *>(m_image.bits());
-    const qint64 stride = m_image.bytesPerLine() / qint64(sizeof(QRgb));
 
     for (qint64 i = first; i <= last; ++i) {
         const qint64 major = walk.majorStart + walk.majorSign * i;

@@ -133,6 +133,11 @@ void tst_Canvas::clippedLineKeepsItsPixels_data()
     QTest::newRow("across, steep, backwards") << QPoint(33, 75) << QPoint(-12, -60);
     QTest::newRow("ends inside") << QPoint(-70, 3) << QPoint(17, 25);
     QTest::newRow("misses the image") << QPoint(-70, -3) << QPoint(90, -1);
+    QTest::newRow("along a row, across both edges") << QPoint(-30, 10) << QPoint(90, 10);
+    QTest::newRow("up a column, from below the image") << QPoint(12, 90) << QPoint(12, -40);
+    QTest::newRow("along a row, ending inside") << QPoint(55, 29) << QPoint(20, 29);
+    QTest::newRow("along the row below the image") << QPoint(-5, 30) << QPoint(30, 30);
+    QTest::newRow("down the column left of the image") << QPoint(-1, -5) << QPoint(-1, 50);
 }
 
 void tst_Canvas::clippedLineKeepsItsPixels()
