@@ -66,8 +66,7 @@ void TfrmSplash::createImage()
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    const QPixmap picture =
-        QPixmap::fromImage(platform::readPng(QStringLiteral(":/splash/splash.png")));
+    const QPixmap picture = platform::readPng(QStringLiteral(":/splash/splash.png"));
     Image1->setPixmap(picture);
     Image1->setGeometry(QRect(QPoint(0, 0), picture.size()));
 }

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QPixmap>
 #include <QSet>
 #include <QWindow>
 #include <algorithm>
@@ -37,8 +36,7 @@ constexpr int ExposeTimeoutMs = 1000;
 
 void setProgramIcon()
 {
-    QApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/icons/zechwert.png")))));
+    QApplication::setWindowIcon(QIcon(platform::readPng(QStringLiteral(":/icons/zechwert.png"))));
 }
 
 // Loading the icon would hold up the first picture: it comes once every
@@ -49,10 +47,10 @@ public:
 
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_due && receiver->isWidgetType()) {
+        if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
             m_painted.insert(static_cast<QWidget *>(receiver)->window());
             if (everyWindowPainted()) {
-                m_due = true;
+                QCoreApplication::instance()->removeEventFilter(this);
                 // Behind whatever is queued by then, such as the flush of
                 // the picture to the screen.
                 QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
@@ -80,7 +78,6 @@ private:
     }
 
     QSet<QWidget *> m_painted;
-    bool m_due = false;
 };
 
 bool isExposed(const QWidget &window)

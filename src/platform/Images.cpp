@@ -5,11 +5,11 @@
 
 namespace platform {
 
-QImage readPng(const QString &path)
+QPixmap readPng(const QString &path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QImage>
+#include <QPixmap>
 
 class QString;
 
@@ -10,6 +10,6 @@ namespace platform {
 // Reads a PNG file, such as one of the program's resources, with Qt's own
 // reader. A reader that guesses the format loads every image format plugin
 // first, which costs a start-up noticeable time.
-QImage readPng(const QString &path);
+QPixmap readPng(const QString &path);
 
 } // namespace platform

@@ -29,8 +29,8 @@ std::size_t pickedSizeIndex(const QSize &requested)
     return GlyphSizes.size() - 1;
 }
 
-// Draws a size only when it is first asked for; most are never shown, and
-// the first window would wait for all of them. Each size is handed on to an
+// Makes a size's pixmap only when it is first asked for; most are never
+// shown. Each size is handed on to an
 // icon that holds only that drawing, so scaling, the disabled and active
 // looks and the cache are Qt's own, as for an icon of all three sizes.
 class GlyphIconEngine final : public QIconEngine {

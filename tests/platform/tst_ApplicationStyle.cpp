@@ -49,8 +49,8 @@ void tst_ApplicationStyle::menuBarsAndResourcesLoadNoImagePlugin()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.grab();
-    const QImage read = platform::readPng(QStringLiteral(":/qt-project.org/styles/commonstyle/"
-                                                         "images/toolbar-ext-h-16.png"));
+    const QPixmap read = platform::readPng(QStringLiteral(":/qt-project.org/styles/commonstyle/"
+                                                          "images/toolbar-ext-h-16.png"));
 
     QVERIFY(!read.isNull());
     QVERIFY(!imageFormatPluginLoaded());
