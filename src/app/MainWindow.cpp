@@ -29,6 +29,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -94,6 +95,18 @@ QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geome
     platform::wheelOnlyWhenFocused(combo);
     combo->setGeometry(geometry);
     return combo;
+}
+
+// Any amount may be typed; completion would turn a typed "1" into "1,0" and
+// "0,7" into "0,75". Handing the chooser an editor that already has a
+// completer keeps it from building its own completer, and with setEditable()
+// its drop-down list, only to have them thrown away here.
+void typeAnyAmount(QComboBox *combo)
+{
+    auto *editor = new QLineEdit(combo);
+    editor->setCompleter(new QCompleter(editor));
+    combo->setLineEdit(editor);
+    combo->setCompleter(nullptr);
 }
 
 } // namespace
@@ -311,11 +324,8 @@ void TfrmMain::createInputRow()
     cbGetraenk = dropDownList(Panel2, QStringLiteral("Getränk"), {128, inputTop, 138, inputHeight});
     cbLiter = dropDownList(Panel2, QStringLiteral("Liter"), {270, inputTop, 58, inputHeight});
     cbLiter->addItems(litresItemTexts());
-    // Any amount may be typed; completion would turn a typed "1" into "1,0"
-    // and "0,7" into "0,75".
-    cbLiter->setEditable(true);
+    typeAnyAmount(cbLiter);
     cbLiter->setInsertPolicy(QComboBox::NoInsert);
-    cbLiter->setCompleter(nullptr);
     cbLiter->lineEdit()->setMaxLength(TypedLitresMaxLength);
     cbLiter->lineEdit()->setAccessibleName(cbLiter->toolTip());
     cbZeit = dropDownList(Panel2, QStringLiteral("Uhrzeit Trinkbeginn"),
