@@ -67,10 +67,14 @@ QImage asPaletteImage(const QImage &picture)
     PaletteIndex palette;
     QRgb current = *reinterpret_cast<const QRgb *>(picture.constScanLine(0));
     int currentIndex = palette.indexOf(current);
-    for (int y = 0; y < picture.height(); ++y) {
+    // Asked once: each is a call into the library that the compiler cannot
+    // move out of the loop, and per pixel it cost as much as the conversion.
+    const int width = picture.width();
+    const int height = picture.height();
+    for (int y = 0; y < height; ++y) {
         const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
         uchar *out = indexed.scanLine(y);
-        for (int x = 0; x < picture.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (in[x] != current) {
                 current = in[x];
                 currentIndex = palette.indexOf(current);
