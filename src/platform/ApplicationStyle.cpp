@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ApplicationStyle.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <memory>
@@ -9,6 +12,21 @@
 
 namespace platform {
 namespace {
+
+// The list in the popup window that a chooser opens.
+bool isChooserList(const QWidget *widget)
+{
+    const QWidget *popup = widget->parentWidget();
+    return qobject_cast<const QAbstractItemView *>(widget) != nullptr && popup != nullptr &&
+           popup->windowType() == Qt::Popup &&
+           qobject_cast<const QComboBox *>(popup->parentWidget()) != nullptr;
+}
+
+bool isReturnKey(const QEvent *event)
+{
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 bool isOverflowArrow(QStyle::StandardPixmap which)
 {
@@ -71,6 +89,30 @@ private:
 
 ApplicationStyle::ApplicationStyle(QStyle *base) : QProxyStyle(base)
 {
+}
+
+void ApplicationStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    if (isChooserList(widget))
+        widget->installEventFilter(this);
+}
+
+void ApplicationStyle::unpolish(QWidget *widget)
+{
+    if (isChooserList(widget))
+        widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+// The list closes on the key and chooses, but leaves the key unclaimed, so
+// that the shortcut map runs the command bound to it as well. Claiming it
+// here, before the list's own handling, keeps the key for the choice.
+bool ApplicationStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && isReturnKey(event))
+        event->accept();
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 int ApplicationStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,

@@ -196,6 +196,7 @@ private Q_SLOTS:
     void keyboardChoiceKeepsTheFocus_data();
     void keyboardChoiceKeepsTheFocus();
     void mouseChoiceInAListOpenedByKeyboard();
+    void returnInAnOpenListOnlyChooses();
     void tabVisitsEveryControlInOrder();
     void weightByKeyboard();
     void deleteAndMenuKeysOnTheDrinksList();
@@ -764,6 +765,31 @@ void TestMainWindow::mouseChoiceInAListOpenedByKeyboard()
 
     QCOMPARE(chooser->currentIndex(), 1);
     QTRY_VERIFY(program.ui.Panel1->hasFocus());
+}
+
+// Return in an open list takes the item and closes the list; it does not add
+// the drink as well.
+void TestMainWindow::returnInAnOpenListOnlyChooses()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QComboBox *chooser = program.ui.cbLiter;
+    chooser->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(chooser->hasFocus());
+    QTest::keyClick(chooser, Qt::Key_F4);
+    QAbstractItemView *list = chooser->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(chooser->currentIndex(), 1);
+    QCOMPARE(program.main.Entries().size(), 0u);
+
+    // With the list closed, the key runs "Ausführen" again.
+    QTest::keyClick(chooser, Qt::Key_Return);
+    QCOMPARE(program.main.Entries().size(), 1u);
+    QCOMPARE(program.main.Entries().front().LitresText, QStringLiteral("  0,04"));
 }
 
 void TestMainWindow::tabVisitsEveryControlInOrder()
