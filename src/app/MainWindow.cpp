@@ -98,9 +98,9 @@ QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geome
 }
 
 // Any amount may be typed; completion would turn a typed "1" into "1,0" and
-// "0,7" into "0,75". Handing the chooser an editor that already has a
-// completer keeps it from building its own completer, and with setEditable()
-// its drop-down list, only to have them thrown away here.
+// "0,7" into "0,75". setEditable() would build the drop-down list at once,
+// and an editor without a completer would get a default one: both only to
+// be thrown away here. The stand-in completer is cheap and goes at once.
 void typeAnyAmount(QComboBox *combo)
 {
     auto *editor = new QLineEdit(combo);
