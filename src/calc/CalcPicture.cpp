@@ -22,6 +22,8 @@ constexpr int FastestCompression = 11;
 // costs more per lookup than the rest of the conversion.
 class PaletteIndex {
 public:
+    PaletteIndex() { m_index.fill(-1); }
+
     // The colour's index, given the next free one if it is new; -1 when the
     // palette is full.
     int indexOf(QRgb colour)
@@ -49,11 +51,8 @@ private:
     static std::size_t slotOf(QRgb colour) { return (colour * 0x9E3779B1u) >> 22; }
 
     std::array<QRgb, Slots> m_key{};
-    std::array<std::int16_t, Slots> m_index = [] {
-        std::array<std::int16_t, Slots> empty{};
-        empty.fill(-1);
-        return empty;
-    }();
+    // -1 marks a free slot.
+    std::array<std::int16_t, Slots> m_index;
     QList<QRgb> m_colours;
 };
 

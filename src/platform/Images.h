@@ -9,7 +9,7 @@ namespace platform {
 
 // Reads a PNG file, such as one of the program's resources, with Qt's own
 // reader. A reader that guesses the format loads every image format plugin
-// first, which costs a start-up noticeable time.
+// first, which holds up the start noticeably.
 QPixmap readPng(const QString &path);
 
 } // namespace platform

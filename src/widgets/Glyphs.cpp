@@ -30,9 +30,9 @@ std::size_t pickedSizeIndex(const QSize &requested)
 }
 
 // Makes a size's pixmap only when it is first asked for; most are never
-// shown. Each size is handed on to an
-// icon that holds only that drawing, so scaling, the disabled and active
-// looks and the cache are Qt's own, as for an icon of all three sizes.
+// shown. Each size is handed on to an icon that holds only that drawing, so
+// scaling, the disabled and active looks and the cache are Qt's own, as for
+// an icon of all three sizes.
 class GlyphIconEngine final : public QIconEngine {
 public:
     explicit GlyphIconEngine(Glyph glyph)

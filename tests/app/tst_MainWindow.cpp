@@ -117,6 +117,17 @@ struct Program {
 
     TZechDiag &model() { return *diag.Diag(); }
 
+    // Once the window is active, the chooser takes the focus as by Tab and
+    // opens its list with F4.
+    void openListByKeyboard(QComboBox *chooser)
+    {
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        chooser->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(chooser->hasFocus());
+        QTest::keyClick(chooser, Qt::Key_F4);
+        QTRY_VERIFY(chooser->view()->isVisible());
+    }
+
     void addDrink(int drink, int litres, int slot)
     {
         ui.cbGetraenk->setCurrentIndex(drink);
@@ -752,14 +763,9 @@ void TestMainWindow::mouseChoiceInAListOpenedByKeyboard()
 {
     Program program;
     program.show();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
     QComboBox *chooser = program.ui.cbZeit;
-    chooser->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(chooser->hasFocus());
-
-    QTest::keyClick(chooser, Qt::Key_F4);
+    program.openListByKeyboard(chooser);
     QAbstractItemView *list = chooser->view();
-    QTRY_VERIFY(list->isVisible());
     const QRect second = list->visualRect(list->model()->index(1, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
 
@@ -773,13 +779,9 @@ void TestMainWindow::returnInAnOpenListOnlyChooses()
 {
     Program program;
     program.show();
-    QVERIFY(QTest::qWaitForWindowActive(&program.main));
     QComboBox *chooser = program.ui.cbLiter;
-    chooser->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(chooser->hasFocus());
-    QTest::keyClick(chooser, Qt::Key_F4);
+    program.openListByKeyboard(chooser);
     QAbstractItemView *list = chooser->view();
-    QTRY_VERIFY(list->isVisible());
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_VERIFY(!list->isVisible());
