@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calc/CalcPicture.h"
+#include "calc/drawing/CalcPicture.h"
 #include "support/RatioReporter.h"
 
 #include <QGuiApplication>

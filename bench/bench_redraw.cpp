@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/DiagramPainter.h"
+#include "graphics/DiagramPainter.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

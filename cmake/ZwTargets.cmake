@@ -1,46 +1,36 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every layer is a static library made of the sources in its folder, so a
-# new file needs no edit of a build file. A folder may hold more than one
-# library: zw_layer(<name> FILES <stem>...) takes the files of those stems
-# (.h, .cpp, .qrc); the folder's last call, without FILES, takes the rest.
-function(zw_layer name)
-  cmake_parse_arguments(ARG "" "" "FILES;DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  get_property(taken DIRECTORY PROPERTY ZW_TAKEN_SOURCES)
-  if(ARG_FILES)
-    set(chosen "")
-    foreach(src IN LISTS sources)
-      get_filename_component(stem ${src} NAME_WE)
-      if(stem IN_LIST ARG_FILES)
-        list(APPEND chosen ${src})
-      endif()
-    endforeach()
-    foreach(stem IN LISTS ARG_FILES)
-      if(NOT chosen MATCHES "/${stem}\\.")
-        message(FATAL_ERROR "zw_layer(${name}): no file ${stem} in ${CMAKE_CURRENT_SOURCE_DIR}")
-      endif()
-    endforeach()
-    set(sources ${chosen})
-    set_property(DIRECTORY APPEND PROPERTY ZW_TAKEN_SOURCES ${sources})
-  elseif(taken)
-    list(REMOVE_ITEM sources ${taken})
+# Every folder under src/ builds one static library, zw_<folder>, of one Qt
+# tier: NONE (plain C++), Core, Gui or Widgets.
+#   zw_library(<name> <tier> SOURCES <files>... [DEPS <targets>...])
+# A library may use only libraries of its own tier or below, which is
+# checked here, so a file that needs a higher tier shows where it went wrong.
+set(ZW_TIERS NONE Core Gui Widgets)
+
+function(zw_library name tier)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  list(FIND ZW_TIERS ${tier} rank)
+  if(rank LESS 0)
+    message(FATAL_ERROR "zw_library(${name}): tier ${tier} is none of ${ZW_TIERS}")
   endif()
-  set(compiled ${sources})
-  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
-  if(compiled)
-    add_library(zw_${name} STATIC ${sources})
-    # Also linked into the drawing module; Qt asks for this itself, the
-    # layers without Qt have to.
-    set_target_properties(zw_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_include_directories(zw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(zw_${name} PUBLIC ${ARG_DEPS})
+  foreach(dep IN LISTS ARG_DEPS)
+    if(TARGET ${dep})
+      get_target_property(dep_rank ${dep} ZW_TIER_RANK)
+      if(dep_rank AND dep_rank GREATER rank)
+        message(FATAL_ERROR "zw_library(${name}): tier ${tier} cannot use ${dep}, of a higher tier")
+      endif()
+    endif()
+  endforeach()
+  add_library(zw_${name} STATIC ${ARG_SOURCES})
+  set_target_properties(zw_${name} PROPERTIES ZW_TIER_RANK ${rank}
+                        # Also linked into position-independent programs.
+                        POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(zw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(NOT tier STREQUAL NONE)
+    target_link_libraries(zw_${name} PUBLIC Qt6::${tier})
   else()
-    add_library(zw_${name} INTERFACE)
-    target_include_directories(zw_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(zw_${name} INTERFACE ${ARG_DEPS})
+    set_target_properties(zw_${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   endif()
+  target_link_libraries(zw_${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
 # Every tst_*.cpp in a test folder is its own test program, linked against

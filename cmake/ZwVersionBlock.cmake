@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The version block that platform/VersionInfo reads back from a program file:
+# The version block that about/VersionInfo reads back from a program file:
 # the section ".zw_version", holding "ZWVERSION1", then pairs of
 # NUL-terminated texts (path, value), then one empty path.
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of zechwert-calc; NUL bytes separate the arguments.
 #include "calc/CalcArguments.h"
-#include "platform/TextRules.h"
-#include "platform/Utf8.h"
+#include "core/TextRules.h"
+#include "core/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The per-mille text reader on any text, and the fast rounding path against
 // writing the text and reading it back.
+#include "core/Errors.h"
 #include "model/PerMille.h"
 #include "model/PerMilleText.h"
-#include "platform/Errors.h"
 
 #include <cmath>
 #include <cstdint>

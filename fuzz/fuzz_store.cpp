@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The store file as outside input, read through LoadSettings as at start.
-#include "platform/Errors.h"
-#include "platform/RegistryStore.h"
+#include "core/Errors.h"
 #include "settings/SettingsStore.h"
+#include "store/RegistryStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Number texts of the store: any text is read without fault, and a decimal
 // written back reads as the value it was written from, to its one decimal.
-#include "platform/Utf8.h"
+#include "core/Utf8.h"
 #include "settings/StoredText.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The version block of a program file as outside input.
-#include "platform/VersionInfo.h"
+#include "about/VersionInfo.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AnswerLabel.h"
 
+#include "bridge/QtText.h"
+#include "graphics/Fonts.h"
 #include "model/PerMilleAnswer.h"
-#include "platform/Fonts.h"
-#include "platform/QtText.h"
 
 #include <QLabel>
 

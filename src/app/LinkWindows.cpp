@@ -2,8 +2,8 @@
 #include "app/LinkWindows.h"
 
 #include "app/MainWindow.h"
+#include "desktop/WindowFrame.h"
 #include "diagram/DiagramWindow.h"
-#include "platform/WindowFrame.h"
 
 void linkWindows(TfrmMain &main, TfrmDiag &diag)
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/Litres.h"
-#include "print/PagePrinter.h"
+#include "app/PagePrinter.h"
 #include "settings/Settings.h"
 
 #include <QMainWindow>

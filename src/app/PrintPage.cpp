@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PrintPage.h"
 
-#include "model/ZechDiag.h"
-#include "platform/MessageBox.h"
-#include "print/PagePrinter.h"
+#include "app/PagePrinter.h"
+#include "desktop/MessageBox.h"
+#include "diagram/ZechDiag.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

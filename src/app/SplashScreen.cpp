@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SplashScreen.h"
 
-#include "platform/Colors.h"
-#include "platform/Fonts.h"
-#include "platform/Images.h"
-#include "platform/ProgramInfo.h"
-#include "platform/Screen.h"
+#include "core/ProgramInfo.h"
+#include "desktop/Screen.h"
+#include "graphics/Colors.h"
+#include "graphics/Fonts.h"
+#include "graphics/Images.h"
 #include "widgets/ShadowedLabel.h"
 
 #include <QBitmap>

@@ -2,11 +2,11 @@
 #include "app/Startup.h"
 
 #include "app/SplashScreen.h"
-#include "platform/Application.h"
-#include "platform/Images.h"
-#include "platform/InstanceLock.h"
-#include "platform/MessageBox.h"
-#include "platform/ProgramInfo.h"
+#include "core/ProgramInfo.h"
+#include "desktop/Application.h"
+#include "desktop/MessageBox.h"
+#include "graphics/Images.h"
+#include "instance/InstanceLock.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

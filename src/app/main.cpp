@@ -3,13 +3,13 @@
 #include "app/LinkWindows.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
+#include "desktop/Application.h"
 #include "diagram/DiagramWindow.h"
-#include "platform/Application.h"
-#include "platform/InstanceLock.h"
-#include "platform/InstanceRaise.h"
-#include "platform/QuitSignals.h"
-#include "platform/RegistryStore.h"
+#include "instance/InstanceLock.h"
+#include "instance/InstanceRaise.h"
+#include "instance/QuitSignals.h"
 #include "settings/Settings.h"
+#include "store/RegistryStore.h"
 
 #include <QSessionManager>
 #include <cstdio>

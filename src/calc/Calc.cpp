@@ -4,11 +4,11 @@
 #include "calc/CalcArguments.h"
 #include "calc/CalcDrawing.h"
 #include "calc/CalcReport.h"
-#include "platform/ProgramInfo.h"
-#include "platform/RegistryStore.h"
-#include "platform/TextRules.h"
-#include "platform/Utf8.h"
+#include "core/ProgramInfo.h"
+#include "core/TextRules.h"
+#include "core/Utf8.h"
 #include "settings/SettingsStore.h"
+#include "store/RegistryStore.h"
 
 #include <cstdlib>
 #include <exception>

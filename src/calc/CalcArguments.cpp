@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/CalcArguments.h"
 
-#include "platform/TextRules.h"
+#include "core/TextRules.h"
 
 #include <algorithm>
 #include <charconv>

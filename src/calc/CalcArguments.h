@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/Errors.h"
 #include "model/PerMille.h"
-#include "platform/Errors.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 
 #include "calc/Calc.h"
 #include "calc/CalcDrawing.h"
-#include "platform/Utf8.h"
+#include "core/Utf8.h"
 
 #include <dlfcn.h>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/Calc.h"
 #include "calc/CalcModule.h"
-#include "platform/Utf8.h"
+#include "core/Utf8.h"
 
 #include <clocale>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagram/DiagramWindow.h"
 
-#include "platform/Colors.h"
-#include "platform/Fonts.h"
-#include "platform/Screen.h"
-#include "platform/WindowFrame.h"
+#include "desktop/Screen.h"
+#include "desktop/WindowFrame.h"
+#include "graphics/Colors.h"
+#include "graphics/Fonts.h"
 #include "settings/StoredText.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/UpDownArrows.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "model/ZechDiag.h"
+#include "diagram/ZechDiag.h"
 #include "settings/Settings.h"
 
 #include <QColor>

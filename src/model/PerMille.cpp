@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/PerMille.h"
+#include "core/MessageSink.h"
 #include "model/PerMilleText.h"
-#include "platform/MessageSink.h"
 
 #include <algorithm>
 

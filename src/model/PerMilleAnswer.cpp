@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/PerMilleAnswer.h"
 
+#include "core/DecimalSeparator.h"
 #include "model/DiagramRounding.h"
-#include "platform/DecimalSeparator.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/PerMilleText.h"
+#include "core/Errors.h"
+#include "core/TextRules.h"
 #include "model/PerMille.h"
-#include "platform/Errors.h"
-#include "platform/TextRules.h"
 
 #include <array>
 #include <charconv>

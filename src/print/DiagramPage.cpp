@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/DiagramPage.h"
 
-#include "platform/Colors.h"
-#include "platform/Errors.h"
+#include "core/Errors.h"
+#include "graphics/Colors.h"
 #include "print/PageDocument.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/PageDocument.h"
 
-#include "platform/Errors.h"
+#include "core/Errors.h"
 
 #include <QFontMetrics>
 #include <QImage>

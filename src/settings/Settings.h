@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/ColorValue.h"
+#include "core/ColorValue.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsStore.h"
 
-#include "platform/DecimalSeparator.h"
-#include "platform/Errors.h"
-#include "platform/RegistryStore.h"
-#include "platform/TextRules.h"
+#include "core/DecimalSeparator.h"
+#include "core/Errors.h"
+#include "core/TextRules.h"
 #include "settings/StoredText.h"
+#include "store/RegistryStore.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/StoredText.h"
 
-#include "platform/DecimalSeparator.h"
-#include "platform/TextRules.h"
+#include "core/DecimalSeparator.h"
+#include "core/TextRules.h"
 
 #include <array>
 #include <bit>

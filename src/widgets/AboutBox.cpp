@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/AboutBox.h"
 
-#include "platform/Fonts.h"
-#include "platform/Screen.h"
+#include "desktop/Screen.h"
+#include "graphics/Fonts.h"
 #include "widgets/MemLabel.h"
 #include "widgets/VerLabel.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/VerLabel.h"
 
-#include "platform/VersionInfo.h"
+#include "about/VersionInfo.h"
 
 #include <array>
 

@@ -2,8 +2,8 @@
 #include "app/CommandLine.h"
 #include "app/SplashScreen.h"
 #include "app/Startup.h"
-#include "platform/InstanceLock.h"
-#include "platform/MessageBox.h"
+#include "desktop/MessageBox.h"
+#include "instance/InstanceLock.h"
 #include "support/RecordingSink.h"
 #include "widgets/ShadowedLabel.h"
 

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "bridge/Locale.h"
+#include "bridge/QtText.h"
 #include "calc/Calc.h"
 #include "calc/CalcArguments.h"
-#include "calc/CalcPicture.h"
 #include "calc/CalcReport.h"
+#include "calc/drawing/CalcPicture.h"
 #include "diagram/DiagramWindow.h"
+#include "graphics/Colors.h"
 #include "model/PerMilleAnswer.h"
-#include "platform/Colors.h"
-#include "platform/Locale.h"
-#include "platform/QtText.h"
-#include "platform/RegistryStore.h"
 #include "settings/SettingsStore.h"
+#include "store/RegistryStore.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "bridge/Locale.h"
+#include "desktop/Screen.h"
+#include "desktop/WindowFrame.h"
 #include "diagram/DiagramWindow.h"
-#include "platform/Colors.h"
-#include "platform/Locale.h"
-#include "platform/Screen.h"
-#include "platform/WindowFrame.h"
+#include "graphics/Colors.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "bridge/QtText.h"
+#include "core/Errors.h"
+#include "desktop/MessageBox.h"
 #include "model/PerMille.h"
-#include "platform/Errors.h"
-#include "platform/MessageBox.h"
-#include "platform/QtText.h"
 #include "support/RecordingSink.h"
 
 #include <QFile>

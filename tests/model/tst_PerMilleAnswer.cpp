@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "bridge/Locale.h"
+#include "bridge/QtText.h"
 #include "model/PerMilleAnswer.h"
-#include "platform/Locale.h"
-#include "platform/QtText.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 #include "settings/SettingsStore.h"
 #include "support/TestFiles.h"
 
-#include "platform/Errors.h"
-#include "platform/Locale.h"
-#include "platform/RegistryStore.h"
+#include "bridge/Locale.h"
+#include "core/Errors.h"
+#include "store/RegistryStore.h"
 
 #include <QDir>
 #include <QFile>

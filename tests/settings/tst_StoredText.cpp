@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/Locale.h"
+#include "bridge/Locale.h"
 #include "settings/StoredText.h"
 
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/AboutBox.h"
 
-#include "platform/Locale.h"
-#include "platform/MemoryStatus.h"
+#include "about/MemoryStatus.h"
+#include "bridge/Locale.h"
 #include "widgets/MemLabel.h"
 #include "widgets/VerLabel.h"
 

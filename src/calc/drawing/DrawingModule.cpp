@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "bridge/Locale.h"
 #include "calc/Calc.h"
 #include "calc/CalcDrawing.h"
-#include "calc/CalcPage.h"
-#include "platform/Locale.h"
+#include "calc/drawing/CalcPage.h"
 
 #include <QGuiApplication>
 

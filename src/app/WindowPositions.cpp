@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/WindowPositions.h"
+
+#include "desktop/WindowPlacement.h"
+
+namespace {
+
+void setPosition(std::int32_t &left, std::int32_t &top, const QPoint &topLeft)
+{
+    left = topLeft.x();
+    top = topLeft.y();
+}
+
+} // namespace
+
+void PlaceWindowsForStart(AppSettings &settings, bool positionsStored, int mainWidth,
+                          const QList<QRect> &areas)
+{
+    if (areas.isEmpty())
+        return;
+    const QSize mainSize(mainWidth, settings.MainHeight);
+    const QSize diagSize(settings.DiagBfrm, settings.DiagHfrm);
+    QRect main(QPoint(settings.MainLeft, settings.MainTop), mainSize);
+    QRect diag(QPoint(settings.DiagLeft, settings.DiagTop), diagSize);
+    if (positionsStored) {
+        main = platform::rescuedFrame(main, areas);
+        diag = platform::rescuedFrame(diag, areas);
+    } else {
+        const platform::WindowPair pair =
+            platform::firstStartPlacement(mainSize, diagSize, areas.front());
+        main = pair.main;
+        diag = pair.second;
+    }
+    setPosition(settings.MainLeft, settings.MainTop, main.topLeft());
+    setPosition(settings.DiagLeft, settings.DiagTop, diag.topLeft());
+}

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/drawing/CalcPage.h"
+
+#include "bridge/QtText.h"
+#include "calc/Calc.h"
+#include "calc/drawing/CalcPicture.h"
+#include "calc/drawing/PathPlace.h"
+#include "core/ProgramInfo.h"
+#include "graphics/Fonts.h"
+#include "model/PerMilleAnswer.h"
+#include "print/DiagramPage.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <algorithm>
+
+namespace calc {
+namespace {
+
+// The settings and the files kept aside beside them are never written.
+void refuseStoreFolder(const QString &option, const QString &path, const QString &storeFile)
+{
+    const QString storeFolder = QFileInfo(storeFile).absolutePath();
+    if (platform::leadsInto(path, storeFolder))
+        throw ArgumentError(
+            QStringLiteral("%1 '%2': das liegt im Ordner der Einstellungen von Zechwert (%3)")
+                .arg(option, path, storeFolder)
+                .toStdString());
+}
+
+// The file an output option writes, checked against the rules for all of them.
+QString checkedOutputTarget(const QString &option, const std::string &path,
+                            const std::string &storePath)
+{
+    const QString qtPath = platform::toQString(path);
+    refuseStoreFolder(option, qtPath, platform::toQString(storePath));
+    return outputTarget(option, qtPath);
+}
+
+std::string drinkName(const DrinkRequest &drink, const DrinkTable &drinks)
+{
+    if (!drink.name.empty())
+        return drink.name;
+    const auto stored = std::find_if(drinks.begin(), drinks.end(), [&](const DrinkDefinition &row) {
+        return !row.Name.empty() && row.Strength == drink.strength;
+    });
+    return stored != drinks.end() ? stored->Name : "Getränk";
+}
+
+// The drinks list as the main window would hold it: sorted by slot, the
+// texts with their two leading blanks.
+std::vector<PrintRow> pageRows(const CalcRequest &request, const PerMilleModel &model,
+                               const DrinkTable &drinks)
+{
+    std::vector<std::pair<int, PrintRow>> rows;
+    const QString blanks = QStringLiteral("  ");
+    for (const DrinkRequest &drink : request.drinks) {
+        const int slot = resolveSlot(drink, model.TimeLabels());
+        rows.push_back({slot,
+                        {blanks + platform::toQString(model.TimeLabels().at(slot)),
+                         blanks + platform::toQString(drinkName(drink, drinks)),
+                         blanks + platform::toQString(drink.litresText)}});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<PrintRow> sorted;
+    for (auto &row : rows)
+        sorted.push_back(std::move(row.second));
+    return sorted;
+}
+
+QPageLayout pageLayout(const CalcRequest &request)
+{
+    const QPageSize size(request.paper == Paper::Letter ? QPageSize::Letter : QPageSize::A4);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF());
+}
+
+} // namespace
+
+void GuiDrawing::writePicture(const CalcRequest &request, const AppSettings &settings,
+                              PerMilleModel &model, const std::string &storePath)
+{
+    checkedOutputTarget(QStringLiteral("--png"), request.pngPath, storePath);
+    const QImage picture =
+        renderDiagram(model, lookFromSettings(settings), pictureSize(request, settings));
+    savePng(picture, platform::toQString(request.pngPath));
+}
+
+void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &stored,
+                           PerMilleModel &model, const std::string &storePath)
+{
+    const QString option = QStringLiteral("--pdf");
+    const QString target = checkedOutputTarget(option, request.pdfPath, storePath);
+    PrintPageData data;
+    data.SexIndex = model.Person().Sex == TSex::Men ? 0 : 1;
+    data.WeightText = QString::number(model.Person().Weight);
+    data.CalcFont = platform::arialFont();
+    data.ProgramLine = pageProgramLine();
+    data.Diagram =
+        paperDiagram(model, lookFromSettings(stored.settings),
+                     snapDiagramSize(QSize(stored.settings.DiagBdiag, stored.settings.DiagHdiag)));
+    data.Rows = pageRows(request, model, stored.drinks);
+    data.AnswerLines = platform::toQStringList(answerLines(model));
+    try {
+        printpage::savePdf(target, pageLayout(request), printpage::PdfResolution, data);
+    } catch (const platform::UserError &) {
+        throw platform::UserError("--pdf '" + request.pdfPath +
+                                  "': die Datei kann nicht geschrieben werden");
+    }
+}
+
+int run(const std::vector<std::string> &arguments, Output &out, Output &err)
+{
+    GuiDrawing drawing;
+    return run(arguments, out, err, &drawing);
+}
+
+} // namespace calc

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "calc/drawing/CalcPicture.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace calc {
+namespace {
+
+constexpr int PaletteSize = 256;
+// Qt spreads its 0..100 over zlib's levels 0..9; this is level 1. A diagram's
+// long runs of one colour compress well even so, and the higher levels cost
+// several times the time for a few kilobytes.
+constexpr int FastestCompression = 11;
+
+// Palette indexes by colour, in a small open-addressed table: a diagram's
+// rows change colour every few pixels at the grid, and a general hash map
+// costs more per lookup than the rest of the conversion.
+class PaletteIndex {
+public:
+    PaletteIndex() { m_index.fill(-1); }
+
+    // The colour's index, given the next free one if it is new; -1 when the
+    // palette is full.
+    int indexOf(QRgb colour)
+    {
+        for (std::size_t slot = slotOf(colour);; slot = (slot + 1) % Slots) {
+            if (m_index[slot] < 0) {
+                if (m_colours.size() == PaletteSize)
+                    return -1;
+                m_key[slot] = colour;
+                m_index[slot] = static_cast<std::int16_t>(m_colours.size());
+                m_colours.append(colour | 0xff000000u);
+                return m_index[slot];
+            }
+            if (m_key[slot] == colour)
+                return m_index[slot];
+        }
+    }
+
+    const QList<QRgb> &colours() const { return m_colours; }
+
+private:
+    // Four times the palette, so that a probe seldom goes on.
+    static constexpr std::size_t Slots = 4 * PaletteSize;
+
+    static std::size_t slotOf(QRgb colour) { return (colour * 0x9E3779B1u) >> 22; }
+
+    std::array<QRgb, Slots> m_key{};
+    // -1 marks a free slot.
+    std::array<std::int16_t, Slots> m_index;
+    QList<QRgb> m_colours;
+};
+
+// The same pixels as an 8-bit palette image, a quarter of the data to filter
+// and compress; a null image when the picture has more colours than fit.
+QImage asPaletteImage(const QImage &picture)
+{
+    QImage indexed(picture.size(), QImage::Format_Indexed8);
+    if (indexed.isNull() || picture.isNull())
+        return {};
+    PaletteIndex palette;
+    QRgb current = *reinterpret_cast<const QRgb *>(picture.constScanLine(0));
+    int currentIndex = palette.indexOf(current);
+    // Asked once: each is a call into the library that the compiler cannot
+    // move out of the loop, and per pixel it cost as much as the conversion.
+    const int width = picture.width();
+    const int height = picture.height();
+    for (int y = 0; y < height; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        uchar *out = indexed.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (in[x] != current) {
+                current = in[x];
+                currentIndex = palette.indexOf(current);
+                if (currentIndex < 0)
+                    return {};
+            }
+            out[x] = static_cast<uchar>(currentIndex);
+        }
+    }
+    indexed.setColorTable(palette.colours());
+    return indexed;
+}
+
+// The picture in the form that is quickest to write and decodes to the same
+// pixels.
+QImage fastestToWrite(const QImage &picture)
+{
+    if (picture.format() != QImage::Format_RGB32)
+        return picture;
+    const QImage indexed = asPaletteImage(picture);
+    return indexed.isNull() ? picture : indexed;
+}
+
+[[noreturn]] void refuseOutputPath(const QString &option, const QString &path)
+{
+    throw ArgumentError(QStringLiteral("%1 '%2': die Datei kann nicht geschrieben werden")
+                            .arg(option, path)
+                            .toStdString());
+}
+
+} // namespace
+
+DiagramLook lookFromSettings(const AppSettings &settings)
+{
+    DiagramLook look;
+    look.Grid = settings.DiagGrid;
+    look.LimitLine = settings.DiagLine;
+    look.GridColor = settings.clGrid;
+    look.LimitLineColor = settings.clLine;
+    look.ScalaBackColor = settings.clBack;
+    look.LineColor = settings.clZech;
+    look.FontColor = settings.clFont;
+    look.BackColor = settings.clFontBack;
+    look.ScalaColor = settings.clScala;
+    return look;
+}
+
+QSize pictureSize(const CalcRequest &request, const AppSettings &settings)
+{
+    if (request.pictureSize)
+        return snapDiagramSize(QSize(request.pictureSize->width, request.pictureSize->height));
+    return snapDiagramSize(QSize(settings.DiagBdiag, settings.DiagHdiag));
+}
+
+QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        throw platform::UserError("Für das Bild ist nicht genug Speicher frei");
+    paintDiagram(picture, model, look);
+    return picture;
+}
+
+QString outputTarget(const QString &option, const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        // Resolved here, so that the file checked is the file written.
+        const QFileInfo target(info.canonicalFilePath());
+        if (!target.isFile())
+            refuseOutputPath(option, path);
+        return target.filePath();
+    }
+    if (info.exists() && !info.isFile())
+        refuseOutputPath(option, path);
+    return info.absoluteFilePath();
+}
+
+void savePng(const QImage &picture, const QString &path)
+{
+    // An unfinished QSaveFile removes its temporary file, so a failure at any
+    // step leaves nothing behind.
+    const QString option = QStringLiteral("--png");
+    QSaveFile file(outputTarget(option, path));
+    QImageWriter writer(&file, "png");
+    writer.setCompression(FastestCompression);
+    // The commit misses a failure of the last buffered write.
+    if (!file.open(QIODevice::WriteOnly) || !writer.write(fastestToWrite(picture)) ||
+        !file.flush() || !file.commit())
+        refuseOutputPath(option, path);
+}
+
+} // namespace calc

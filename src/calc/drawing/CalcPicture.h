@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "calc/CalcArguments.h"
+#include "graphics/DiagramPainter.h"
+#include "settings/Settings.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace calc {
+
+// The look of the diagram window's control, from the stored colours and
+// switches.
+DiagramLook lookFromSettings(const AppSettings &settings);
+
+// The size asked for on the command line, else the stored diagram size,
+// snapped as the control snaps it.
+QSize pictureSize(const CalcRequest &request, const AppSettings &settings);
+
+QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size);
+
+// The file that the output of `option` named `path` goes to: the path
+// itself, or the regular file that a link there points to. Throws
+// ArgumentError naming both for a folder, a pipe, a device or a link to
+// nothing: an atomic save would put a regular file in place of the first
+// three and land wherever the last one points.
+QString outputTarget(const QString &option, const QString &path);
+
+// Writes the picture atomically to outputTarget("--png", path): the file is either
+// complete or untouched. Throws ArgumentError naming `path` when it cannot
+// be written.
+void savePng(const QImage &picture, const QString &path);
+
+} // namespace calc

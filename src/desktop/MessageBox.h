@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/MessageSink.h"
+
+#include <QString>
+
+// Message boxes for the windows, which hold their texts as QStrings.
+namespace platform {
+
+inline void showMessage(const QString &text, const QString &caption, MessageIcon icon)
+{
+    showMessage(text.toStdString(), caption.toStdString(), icon);
+}
+
+inline bool askQuestion(const QString &text, const QString &caption, MessageIcon icon)
+{
+    return askQuestion(text.toStdString(), caption.toStdString(), icon);
+}
+
+} // namespace platform

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/Screen.h"
+
+#include "desktop/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform {
+namespace {
+
+int widthOverride = 0;
+
+QScreen *primaryScreen()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr
+               ? QGuiApplication::primaryScreen()
+               : nullptr;
+}
+
+} // namespace
+
+int screenWidth()
+{
+    if (widthOverride > 0)
+        return widthOverride;
+    const QScreen *screen = primaryScreen();
+    return screen != nullptr ? screen->geometry().width() : 1024;
+}
+
+int screenHeight()
+{
+    const QScreen *screen = primaryScreen();
+    return screen != nullptr ? screen->geometry().height() : 768;
+}
+
+int bottomPanelHeight()
+{
+    const QScreen *screen = primaryScreen();
+    if (screen == nullptr)
+        return 0;
+    return screen->geometry().bottom() - screen->availableGeometry().bottom();
+}
+
+void setScreenWidthForTesting(int width)
+{
+    widthOverride = width;
+}
+
+QList<QRect> availableAreas()
+{
+    const QScreen *primary = primaryScreen();
+    if (primary == nullptr)
+        return {};
+    QList<QRect> areas{primary->availableGeometry()};
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            areas << screen->availableGeometry();
+    }
+    return areas;
+}
+
+QRect availableAreaOf(const QRect &frame)
+{
+    const QList<QRect> areas = availableAreas();
+    if (areas.isEmpty())
+        return {};
+    const QRect spot(frame.center(), QSize(1, 1));
+    const QRect onScreen = rescuedFrame(spot, areas);
+    for (const QRect &area : areas) {
+        if (area.contains(onScreen.topLeft()))
+            return area;
+    }
+    return areas.front();
+}
+
+} // namespace platform

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/WindowPlacement.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// The shift that brings [low, high) inside [areaLow, areaHigh); the low end
+// wins when the span is longer than the area.
+int shiftInto(int low, int high, int areaLow, int areaHigh)
+{
+    int shift = 0;
+    if (high > areaHigh)
+        shift = areaHigh - high;
+    if (low + shift < areaLow)
+        shift = areaLow - low;
+    return shift;
+}
+
+QRect movedInside(const QRect &frame, const QRect &area)
+{
+    const int dx = shiftInto(frame.left(), frame.left() + frame.width(), area.left(),
+                             area.left() + area.width());
+    const int dy = shiftInto(frame.top(), frame.top() + frame.height(), area.top(),
+                             area.top() + area.height());
+    return frame.translated(dx, dy);
+}
+
+WindowPair keptOnArea(const WindowPair &pair, const QRect &area)
+{
+    const QRect box = pair.main.united(pair.second);
+    const QPoint shift = movedInside(box, area).topLeft() - box.topLeft();
+    return {pair.main.translated(shift), pair.second.translated(shift)};
+}
+
+QRect centred(const QSize &size, const QRect &area)
+{
+    return {area.left() + (area.width() - size.width()) / 2,
+            area.top() + (area.height() - size.height()) / 2, size.width(), size.height()};
+}
+
+WindowPair secondBelow(const QRect &main, const QSize &second)
+{
+    const int left = main.left() + (main.width() - second.width()) / 2;
+    return {main, QRect(QPoint(left, main.top() + main.height()), second)};
+}
+
+WindowPair secondBeside(const QRect &main, const QSize &second)
+{
+    return {main, QRect(QPoint(main.left() + main.width(), main.top()), second)};
+}
+
+qint64 areaOf(const QRect &rect)
+{
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
+qint64 distanceSquared(const QPoint &point, const QRect &area)
+{
+    const qint64 dx = std::max({area.left() - point.x(), 0, point.x() - area.right()});
+    const qint64 dy = std::max({area.top() - point.y(), 0, point.y() - area.bottom()});
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+WindowPair firstStartPlacement(const QSize &main, const QSize &second, const QRect &area)
+{
+    const QRect mainFrame = centred(main, area);
+    const bool belowFits = main.height() + second.height() <= area.height();
+    const bool besideFits = main.width() + second.width() <= area.width();
+    if (!belowFits && besideFits)
+        return keptOnArea(secondBeside(mainFrame, second), area);
+    return keptOnArea(secondBelow(mainFrame, second), area);
+}
+
+QRect rescuedFrame(const QRect &frame, const QList<QRect> &areas)
+{
+    if (areas.isEmpty())
+        return frame;
+    qint64 onScreen = 0;
+    for (const QRect &area : areas)
+        onScreen += areaOf(frame.intersected(area));
+    if (2 * onScreen >= areaOf(frame))
+        return frame;
+    const QPoint centre = frame.center();
+    const QRect nearest = *std::min_element(
+        areas.cbegin(), areas.cend(), [&centre](const QRect &one, const QRect &other) {
+            return distanceSquared(centre, one) < distanceSquared(centre, other);
+        });
+    return movedInside(frame, nearest);
+}
+
+QRect fittedFrame(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame;
+    const QSize size = frame.size().boundedTo(area.size());
+    return movedInside(QRect(frame.topLeft(), size), area);
+}
+
+} // namespace platform

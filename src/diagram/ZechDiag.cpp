@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "diagram/ZechDiag.h"
+
+#include "diagram/ZechDiagAccessible.h"
+#include "graphics/Canvas.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <algorithm>
+
+namespace {
+
+template <typename T> bool assignChanged(T &field, T value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(zechDiagAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void tellScreenReader(TZechDiag *diag)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(diag, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+TZechDiag::TZechDiag(QWidget *parent) : QWidget(parent)
+{
+    installAccessibleFactory();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    // Tab reaches it for the keyboard read-out; a click does not take the focus.
+    setFocusPolicy(Qt::TabFocus);
+    SetBounds(x(), y(), 434, 170);
+}
+
+void TZechDiag::AddDrink(std::uint8_t slot, float litres, float strength)
+{
+    m_model.AddDrink(slot, litres, strength);
+}
+
+void TZechDiag::ClearSlot(std::uint8_t slot)
+{
+    m_model.ClearSlot(slot);
+}
+
+void TZechDiag::ClearAll()
+{
+    m_model.ClearAll();
+    Redraw();
+}
+
+void TZechDiag::Recalculate()
+{
+    if (HasData())
+        Redraw();
+}
+
+const QStringList &TZechDiag::PerMilleTexts()
+{
+    m_perMilleTexts = platform::toQStringList(m_model.PerMilleTexts());
+    return m_perMilleTexts;
+}
+
+void TZechDiag::SetMaxAtMinutes(std::uint8_t minutes)
+{
+    if (m_model.SetMaxAtMinutes(minutes))
+        Redraw();
+}
+
+void TZechDiag::SetTimeStart(std::uint8_t hour)
+{
+    if (m_model.SetTimeStart(hour))
+        Redraw();
+}
+
+void TZechDiag::SetLimitAt(float limit)
+{
+    if (m_model.SetLimitAt(limit) && m_look.LimitLine)
+        Redraw();
+}
+
+void TZechDiag::SetGrid(bool on)
+{
+    if (assignChanged(m_look.Grid, on))
+        Redraw();
+}
+
+void TZechDiag::SetLimitLine(bool on)
+{
+    if (assignChanged(m_look.LimitLine, on))
+        Redraw();
+}
+
+void TZechDiag::SetFrame(TFrame frame)
+{
+    if (assignChanged(m_look.Frame, frame))
+        Redraw();
+}
+
+void TZechDiag::SetBackColor(platform::TColor color)
+{
+    if (assignChanged(m_look.BackColor, color))
+        Redraw();
+}
+
+void TZechDiag::SetScalaBackColor(platform::TColor color)
+{
+    if (assignChanged(m_look.ScalaBackColor, color))
+        Redraw();
+}
+
+void TZechDiag::SetGridColor(platform::TColor color)
+{
+    if (assignChanged(m_look.GridColor, color) && m_look.Grid)
+        Redraw();
+}
+
+void TZechDiag::SetScalaColor(platform::TColor color)
+{
+    if (assignChanged(m_look.ScalaColor, color))
+        Redraw();
+}
+
+void TZechDiag::SetLineColor(platform::TColor color)
+{
+    if (assignChanged(m_look.LineColor, color) && HasData())
+        Redraw();
+}
+
+void TZechDiag::SetLimitLineColor(platform::TColor color)
+{
+    if (assignChanged(m_look.LimitLineColor, color) && m_look.LimitLine)
+        Redraw();
+}
+
+void TZechDiag::SetFontColor(platform::TColor color)
+{
+    if (assignChanged(m_look.FontColor, color))
+        Redraw();
+}
+
+void TZechDiag::SetDiagFont(const QFont &font)
+{
+    m_look.Font = font;
+}
+
+void TZechDiag::Redraw()
+{
+    if (m_updateDepth > 0) {
+        m_redrawDue = true;
+        return;
+    }
+    m_surface = drawSurface();
+    if (isVisible())
+        repaint();
+    tellScreenReader(this);
+}
+
+void TZechDiag::EndUpdate()
+{
+    if (--m_updateDepth == 0 && m_redrawDue) {
+        m_redrawDue = false;
+        Redraw();
+    }
+}
+
+void TZechDiag::PaintToCanvas(QImage &target)
+{
+    PaintToCanvas(target, platform::diagramPalette(palette()));
+}
+
+void TZechDiag::PaintToCanvas(QImage &target, const QPalette &palette)
+{
+    const QImage bitmap = drawBitmap(target.isNull() ? 1 : target.devicePixelRatio(), palette);
+    if (target.isNull())
+        target = bitmap;
+    else
+        platform::Canvas(target).draw(0, 0, bitmap);
+}
+
+void TZechDiag::SetBounds(int left, int top, int width, int height)
+{
+    setGeometry(QRect(QPoint(left, top), snapDiagramSize(QSize(width, height))));
+}
+
+int TZechDiag::RoundToInt(float value)
+{
+    return roundToInt(value);
+}
+
+void TZechDiag::paintEvent(QPaintEvent *event)
+{
+    if (m_surface.deviceIndependentSize() != QSizeF(diagramSize()) ||
+        m_surface.devicePixelRatio() != devicePixelRatioF())
+        m_surface = drawSurface();
+    const QRectF shown = event->rect();
+    const qreal ratio = m_surface.devicePixelRatio();
+    QPainter painter(this);
+    painter.drawImage(shown, m_surface, QRectF(shown.topLeft() * ratio, shown.size() * ratio));
+    if (hasFocus())
+        drawSlotFocus(painter);
+}
+
+// The keyboard's place: the slot shown, or the whole control before a step.
+void TZechDiag::drawSlotFocus(QPainter &painter)
+{
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = m_hoverSlot >= 0 ? m_slotRegions.at(static_cast<std::size_t>(m_hoverSlot))
+                                   : rect().adjusted(1, 1, -1, -1);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void TZechDiag::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        Redraw();
+}
+
+// A plain resize() snaps like SetBounds.
+void TZechDiag::resizeEvent(QResizeEvent *event)
+{
+    const QSize snapped = snapDiagramSize(event->size());
+    if (snapped != event->size()) {
+        resize(snapped);
+        return;
+    }
+    QWidget::resizeEvent(event);
+}
+
+void TZechDiag::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint position = event->position().toPoint();
+    MouseMove(event->modifiers(), position.x(), position.y());
+}
+
+void TZechDiag::MouseMove(Qt::KeyboardModifiers modifiers, int x, int y)
+{
+    if (HasData())
+        updateHover(QPoint(x, y));
+    Q_EMIT mouseMoved(modifiers, x, y);
+}
+
+void TZechDiag::keyPressEvent(QKeyEvent *event)
+{
+    if (!HasData() || !stepSlot(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    update();
+    tellScreenReader(this);
+    Q_EMIT hoverStepped();
+}
+
+bool TZechDiag::stepSlot(int key)
+{
+    constexpr int lastSlot = PerMilleModel::SlotCount - 1;
+    switch (key) {
+    case Qt::Key_Left:
+        showSlot(std::max(m_hoverSlot - 1, 0));
+        return true;
+    case Qt::Key_Right:
+        showSlot(std::min(m_hoverSlot + 1, lastSlot));
+        return true;
+    case Qt::Key_Home:
+        showSlot(0);
+        return true;
+    case Qt::Key_End:
+        showSlot(lastSlot);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TZechDiag::updateHover(QPoint position)
+{
+    const auto hit = std::find_if(m_slotRegions.cbegin(), m_slotRegions.cend(),
+                                  [position](const QRect &r) { return r.contains(position); });
+    if (hit == m_slotRegions.cend()) {
+        unsetCursor();
+        m_hoverSlot = -1;
+        m_hoverText.clear();
+        return;
+    }
+    setCursor(m_diagCursor);
+    showSlot(static_cast<int>(hit - m_slotRegions.cbegin()));
+}
+
+void TZechDiag::showSlot(int slot)
+{
+    m_hoverSlot = slot;
+    m_hoverText =
+        platform::toQString(m_model.TimeLabels().at(slot) + '=' + m_model.CurveTexts().at(slot));
+}
+
+QSize TZechDiag::diagramSize() const
+{
+    return snapDiagramSize(size());
+}
+
+QImage TZechDiag::drawSurface()
+{
+    return drawBitmap(devicePixelRatioF(), platform::diagramPalette(palette()));
+}
+
+QImage TZechDiag::drawBitmap(qreal ratio, const QPalette &palette)
+{
+    const QSize size = diagramSize();
+    QImage bitmap(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    bitmap.setDevicePixelRatio(ratio);
+    paintDiagram(bitmap, m_model, m_look, palette);
+    m_slotRegions = slotRegions(size, m_look.Frame != TFrame::None);
+    return bitmap;
+}

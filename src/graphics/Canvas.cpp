@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/Canvas.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace platform {
+namespace {
+
+bool is32Bit(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// One line as steps along its longer (major) axis; the other (minor)
+// coordinate follows the ideal line, rounded to the nearest pixel.
+struct LineWalk {
+    bool xMajor;
+    qint64 steps;
+    qint64 minorDelta;
+    qint64 majorStart;
+    qint64 minorStart;
+    int majorSign;
+    int minorSign;
+};
+
+LineWalk walkOf(QPoint from, QPoint to)
+{
+    const qint64 dx = qint64(to.x()) - from.x();
+    const qint64 dy = qint64(to.y()) - from.y();
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const qint64 major = xMajor ? dx : dy;
+    const qint64 minor = xMajor ? dy : dx;
+    return {xMajor,
+            std::llabs(major),
+            std::llabs(minor),
+            xMajor ? from.x() : from.y(),
+            xMajor ? from.y() : from.x(),
+            major < 0 ? -1 : 1,
+            minor < 0 ? -1 : 1};
+}
+
+// The range of steps whose major coordinate lies within [0, size).
+std::pair<qint64, qint64> visibleSteps(const LineWalk &walk, qint64 size)
+{
+    if (walk.majorSign > 0)
+        return {std::max<qint64>(0, -walk.majorStart),
+                std::min(walk.steps - 1, size - 1 - walk.majorStart)};
+    return {std::max<qint64>(0, walk.majorStart - (size - 1)),
+            std::min(walk.steps - 1, walk.majorStart)};
+}
+
+// A line along a pixel row or column on a 32-bit image at one device pixel
+// per pixel, steps first to last: the grid and the axes, written as one run.
+void drawStraightRun(const LineWalk &walk, qint64 first, qint64 last, QRgb *bits, qint64 stride,
+                     QRgb color)
+{
+    const qint64 fromStep = walk.majorStart + walk.majorSign * first;
+    const qint64 toStep = walk.majorStart + walk.majorSign * last;
+    const qint64 low = std::min(fromStep, toStep);
+    const qint64 high = std::max(fromStep, toStep);
+    if (walk.xMajor) {
+        QRgb *row = bits + walk.minorStart * stride;
+        std::fill(row + low, row + high + 1, color);
+        return;
+    }
+    for (qint64 y = low; y <= high; ++y)
+        bits[y * stride + walk.minorStart] = color;
+}
+
+} // namespace
+
+Canvas::Canvas(QImage &image) : m_image(image), m_metrics(m_font)
+{
+    if (!m_image.isNull() && !is32Bit(m_image.format()))
+        m_image.convertTo(QImage::Format_RGB32);
+    m_scale = m_image.devicePixelRatio();
+    const QSize logical = m_image.deviceIndependentSize().toSize();
+    m_width = logical.width();
+    m_height = logical.height();
+    setFont(QFont());
+}
+
+void Canvas::setBrushColor(const QColor &color)
+{
+    m_brushColor = opaque(color);
+    m_brushClear = false;
+}
+
+void Canvas::setFont(const QFont &font)
+{
+    m_font = font;
+    m_font.setStyleStrategy(QFont::NoAntialias);
+    m_metrics = m_image.isNull() ? QFontMetrics(m_font) : QFontMetrics(m_font, &m_image);
+}
+
+void Canvas::lineTo(int x, int y)
+{
+    const QPoint to(x, y);
+    drawLine(m_penPos, to);
+    m_penPos = to;
+}
+
+void Canvas::line(int x1, int y1, int x2, int y2)
+{
+    moveTo(x1, y1);
+    lineTo(x2, y2);
+}
+
+// Steps 0 to steps - 1 are drawn, so the end point is left out. Only the
+// steps on the image are walked, which keeps far-off end points cheap. The
+// minor offset of step i is round(i * minorDelta / steps), halves away from
+// the start, kept as quotient and remainder of (2 i minorDelta + steps) by
+// 2 steps so the walk stays in integers.
+void Canvas::drawLine(QPoint from, QPoint to)
+{
+    if (m_image.isNull() || from == to)
+        return;
+    const LineWalk walk = walkOf(from, to);
+    const qint64 majorSize = walk.xMajor ? width() : height();
+    const qint64 minorSize = walk.xMajor ? height() : width();
+    const auto [first, last] = visibleSteps(walk, majorSize);
+    if (first > last)
+        return;
+    // Taken once per line: each scanLine() call checks whether the image
+    // is shared.
+    auto *const bits = reinterpret_cast<QRgb *>(m_image.bits());
+    const qint64 stride = m_image.bytesPerLine() / qint64(sizeof(QRgb));
+    if (walk.minorDelta == 0 && m_scale == 1) {
+        if (walk.minorStart >= 0 && walk.minorStart < minorSize)
+            drawStraightRun(walk, first, last, bits, stride, m_penColor);
+        return;
+    }
+
+    const __int128 numerator = __int128(2) * first * walk.minorDelta + walk.steps;
+    const qint64 denominator = 2 * walk.steps;
+    auto offset = static_cast<qint64>(numerator / denominator);
+    auto remainder = static_cast<qint64>(numerator % denominator);
+
+    for (qint64 i = first; i <= last; ++i) {
+        const qint64 major = walk.majorStart + walk.majorSign * i;
+        const qint64 minor = walk.minorStart + walk.minorSign * offset;
+        if (minor >= 0 && minor < minorSize) {
+            const qint64 px = walk.xMajor ? major : minor;
+            const qint64 py = walk.xMajor ? minor : major;
+            plot(bits, stride, px, py);
+        }
+        remainder += 2 * walk.minorDelta;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
+    }
+}
+
+void Canvas::fillRect(int left, int top, int right, int bottom)
+{
+    if (m_image.isNull() || m_brushClear)
+        return;
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(right, width());
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min(bottom, height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    fillDevice(toDevice(x0), toDevice(y0), toDevice(x1), toDevice(y1), m_brushColor);
+}
+
+// The nearest device pixel edge; the last edge is the image's own.
+qint64 Canvas::toDevice(qint64 coordinate) const
+{
+    return static_cast<qint64>(std::floor(double(coordinate) * m_scale + 0.5));
+}
+
+void Canvas::fillDevice(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color)
+{
+    right = std::min<qint64>(right, m_image.width());
+    bottom = std::min<qint64>(bottom, m_image.height());
+    for (qint64 y = top; y < bottom; ++y) {
+        auto *const row = reinterpret_cast<QRgb *>(m_image.scanLine(static_cast<int>(y)));
+        std::fill(row + left, row + right, color);
+    }
+}
+
+void Canvas::plot(QRgb *bits, qint64 stride, qint64 x, qint64 y)
+{
+    if (m_scale == 1) {
+        bits[y * stride + x] = m_penColor;
+        return;
+    }
+    fillDevice(toDevice(x), toDevice(y), toDevice(x + 1), toDevice(y + 1), m_penColor);
+}
+
+int Canvas::textWidth(const QString &text) const
+{
+    return m_metrics.horizontalAdvance(text);
+}
+
+int Canvas::textHeight() const
+{
+    return m_metrics.height();
+}
+
+void Canvas::textOut(int x, int y, const QString &text)
+{
+    if (m_image.isNull())
+        return;
+    fillRect(x, y, x + textWidth(text), y + textHeight());
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(m_font);
+    painter.setPen(m_fontColor);
+    painter.drawText(x, y + m_metrics.ascent(), text);
+}
+
+void Canvas::draw(int x, int y, const QImage &source)
+{
+    if (m_image.isNull() || source.isNull())
+        return;
+    QPainter painter(&m_image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(x, y, source);
+}
+
+} // namespace platform

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/ColorValue.h"
+
+#include <QColor>
+#include <QPalette>
+
+namespace platform {
+
+bool isSystemColor(TColor color);
+
+// Resolves system colours through the application palette.
+QColor toQColor(TColor color);
+// Resolves system colours through the given palette.
+QColor toQColor(TColor color, const QPalette &palette);
+
+// Window text lighter than the window: a dark colour scheme.
+bool isDarkPalette(const QPalette &palette);
+// The standard light palette: black text on white and light grey.
+QPalette lightPalette();
+// The palette the diagram's system colours resolve from. Its fixed colours
+// (white scale, silver grid, red curve) were chosen for a light desktop, so a
+// dark desktop's light text would vanish on them: there the light palette
+// stands in, and the diagram looks as on a light desktop.
+QPalette diagramPalette(const QPalette &desktop);
+// Paper is white whatever the desktop's colours are.
+QPalette paperPalette();
+TColor fromQColor(const QColor &color);
+
+} // namespace platform

@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "instance/InstanceRaise.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr qsizetype WordLength = sizeof(RaiseWord) - 1;
+constexpr int Backlog = 16;
+
+std::optional<sockaddr_un> addressOf(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    return address;
+}
+
+const sockaddr *asGeneric(const sockaddr_un &address)
+{
+    return reinterpret_cast<const sockaddr *>(&address);
+}
+
+bool peerIsThisUser(int fd)
+{
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           length == sizeof(peer) && peer.uid == ::geteuid();
+}
+
+int newSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// One accepted caller: its word is read as it comes; a caller that sends
+// anything else, ends early or takes too long is dropped without an answer.
+class RaiseCaller final : public QObject {
+public:
+    RaiseCaller(int fd, RaiseListener *listener)
+        : QObject(listener), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this, listener] {
+            if (readMore())
+                Q_EMIT listener->raiseRequested();
+        });
+        QTimer::singleShot(RaiseTimeoutMs, this, &RaiseCaller::drop);
+    }
+    ~RaiseCaller() override { closeSocket(); }
+    RaiseCaller(const RaiseCaller &) = delete;
+    RaiseCaller &operator=(const RaiseCaller &) = delete;
+
+private:
+    // True once the whole word has come.
+    bool readMore()
+    {
+        const ssize_t got = ::recv(m_fd, m_word + m_length, WordLength - m_length, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return false;
+        if (got <= 0) {
+            drop();
+            return false;
+        }
+        m_length += got;
+        if (m_length < WordLength)
+            return false;
+        drop();
+        return std::memcmp(m_word, RaiseWord, WordLength) == 0;
+    }
+
+    void drop()
+    {
+        closeSocket();
+        deleteLater();
+    }
+
+    void closeSocket()
+    {
+        if (m_fd < 0)
+            return;
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    int m_fd;
+    QSocketNotifier m_notifier;
+    char m_word[WordLength] = {};
+    qsizetype m_length = 0;
+};
+
+int remainingMs(const QDeadlineTimer &deadline)
+{
+    return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+bool waitFor(int fd, short events, const QDeadlineTimer &deadline)
+{
+    pollfd entry{fd, events, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&entry, 1, remainingMs(deadline));
+    while (ready < 0 && errno == EINTR);
+    return ready == 1 && (entry.revents & events) != 0 && (entry.revents & POLLERR) == 0;
+}
+
+bool connectTo(int fd, const QByteArray &path, const QDeadlineTimer &deadline)
+{
+    const std::optional<sockaddr_un> address = addressOf(path);
+    if (!address)
+        return false;
+    if (::connect(fd, asGeneric(*address), sizeof(*address)) == 0)
+        return true;
+    if (errno != EINPROGRESS && errno != EAGAIN)
+        return false;
+    int error = 0;
+    socklen_t length = sizeof(error);
+    return waitFor(fd, POLLOUT, deadline) &&
+           ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+bool sendWord(int fd, const QDeadlineTimer &deadline)
+{
+    if (!waitFor(fd, POLLOUT, deadline))
+        return false;
+    const ssize_t written = ::send(fd, RaiseWord, WordLength, MSG_NOSIGNAL);
+    return written == WordLength;
+}
+
+// Only a socket is ever ours to remove; anything else at the path stays.
+void removeStaleSocket(const QByteArray &path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+        ::unlink(path.constData());
+}
+
+} // namespace
+
+QString raiseSocketPath(const QString &folder, const QString &name)
+{
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256);
+    return folder + QStringLiteral("/raise-") + QString::fromLatin1(hash.left(12).toHex());
+}
+
+RaiseListener::RaiseListener(const QString &folder, const QString &name, QObject *parent)
+    : QObject(parent)
+{
+    if (!folder.isEmpty())
+        listenAt(QFile::encodeName(raiseSocketPath(folder, name)));
+}
+
+RaiseListener::~RaiseListener()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd);
+    struct stat info {};
+    if (::lstat(m_path.constData(), &info) == 0 && info.st_dev == m_device &&
+        info.st_ino == m_inode)
+        ::unlink(m_path.constData());
+}
+
+void RaiseListener::listenAt(const QByteArray &path)
+{
+    const std::optional<sockaddr_un> address = addressOf(path);
+    if (!address)
+        return;
+    const int fd = newSocket();
+    if (fd < 0)
+        return;
+    removeStaleSocket(path);
+    // The socket file takes the socket's mode at bind, so it is never open to others.
+    struct stat info {};
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
+        ::bind(fd, asGeneric(*address), sizeof(*address)) != 0 ||
+        ::lstat(path.constData(), &info) != 0 || ::listen(fd, Backlog) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_path = path;
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &RaiseListener::acceptCallers);
+}
+
+void RaiseListener::acceptCallers()
+{
+    for (;;) {
+        const int caller = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (caller < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (peerIsThisUser(caller))
+            new RaiseCaller(caller, this);
+        else
+            ::close(caller);
+    }
+}
+
+bool requestRaise(const QString &folder, const QString &name)
+{
+    const QDeadlineTimer deadline(RaiseTimeoutMs);
+    const int fd = newSocket();
+    if (fd < 0)
+        return false;
+    const QByteArray path = QFile::encodeName(raiseSocketPath(folder, name));
+    const bool sent = connectTo(fd, path, deadline) && peerIsThisUser(fd) && sendWord(fd, deadline);
+    ::close(fd);
+    return sent;
+}
+
+} // namespace platform

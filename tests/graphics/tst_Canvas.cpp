@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "graphics/Canvas.h"
+
+#include <QFontMetrics>
+#include <QtTest>
+#include <algorithm>
+
+using platform::Canvas;
+
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Ink = qRgb(200, 0, 0);
+const QRgb Fill = qRgb(0, 0, 200);
+
+QImage whiteImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(White);
+    return image;
+}
+
+// Every pixel that is not white, row by row.
+QList<QPoint> inkedPixels(const QImage &image)
+{
+    QList<QPoint> points;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != White)
+                points.append(QPoint(x, y));
+        }
+    }
+    return points;
+}
+
+QList<QPoint> sortedByRow(QList<QPoint> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+    return points;
+}
+
+QImage drawLine(QImage image, QPoint from, QPoint to)
+{
+    Canvas canvas(image);
+    canvas.setPenColor(Ink);
+    canvas.line(from.x(), from.y(), to.x(), to.y());
+    return image;
+}
+
+} // namespace
+
+class tst_Canvas : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lineCoversFirstPointNotLast_data();
+    void lineCoversFirstPointNotLast();
+    void lineToChainsFromPenPosition();
+    void clippedLineKeepsItsPixels_data();
+    void clippedLineKeepsItsPixels();
+    void farOffLineIsCheapAndExact();
+    void fillLeavesOutRightAndBottom();
+    void clearBrushFillsNothingUntilColourSet();
+    void textIsPlacedByTopLeftWithoutAntialiasing();
+    void opaqueTextFillsItsCell();
+    void drawCopiesPixelsPlainly();
+    void nullImageIsLeftAlone();
+};
+
+void tst_Canvas::lineCoversFirstPointNotLast_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QList<QPoint>>("pixels");
+
+    QTest::newRow("right") << QPoint(2, 2) << QPoint(6, 2)
+                           << QList<QPoint>{{2, 2}, {3, 2}, {4, 2}, {5, 2}};
+    QTest::newRow("left") << QPoint(6, 2) << QPoint(2, 2)
+                          << QList<QPoint>{{3, 2}, {4, 2}, {5, 2}, {6, 2}};
+    QTest::newRow("down") << QPoint(2, 2) << QPoint(2, 5) << QList<QPoint>{{2, 2}, {2, 3}, {2, 4}};
+    QTest::newRow("up") << QPoint(2, 5) << QPoint(2, 2) << QList<QPoint>{{2, 3}, {2, 4}, {2, 5}};
+    QTest::newRow("diagonal back")
+        << QPoint(4, 4) << QPoint(1, 1) << QList<QPoint>{{2, 2}, {3, 3}, {4, 4}};
+    QTest::newRow("shallow, halves away from the start")
+        << QPoint(0, 0) << QPoint(8, 2)
+        << QList<QPoint>{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}};
+    QTest::newRow("steep upward") << QPoint(2, 8) << QPoint(0, 0)
+                                  << QList<QPoint>{{0, 1}, {0, 2}, {1, 3}, {1, 4},
+                                                   {1, 5}, {1, 6}, {2, 7}, {2, 8}};
+    QTest::newRow("no length") << QPoint(3, 3) << QPoint(3, 3) << QList<QPoint>{};
+}
+
+void tst_Canvas::lineCoversFirstPointNotLast()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QList<QPoint>, pixels);
+
+    const QImage image = drawLine(whiteImage(10, 10), from, to);
+
+    QCOMPARE(inkedPixels(image), sortedByRow(pixels));
+}
+
+void tst_Canvas::lineToChainsFromPenPosition()
+{
+    QImage image = whiteImage(10, 10);
+    Canvas canvas(image);
+    canvas.setPenColor(Ink);
+
+    canvas.moveTo(1, 1);
+    for (const QPoint corner : {QPoint(6, 1), QPoint(6, 4), QPoint(1, 4), QPoint(1, 1)})
+        canvas.lineTo(corner.x(), corner.y());
+
+    QCOMPARE(canvas.penPos(), QPoint(1, 1));
+    QList<QPoint> outline;
+    for (int y = 1; y <= 4; ++y) {
+        for (int x = 1; x <= 6; ++x) {
+            if (y == 1 || y == 4 || x == 1 || x == 6)
+                outline.append(QPoint(x, y));
+        }
+    }
+    QCOMPARE(inkedPixels(image), outline);
+}
+
+// A line running off the image keeps the pixels it has on a larger one.
+void tst_Canvas::clippedLineKeepsItsPixels_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+
+    QTest::newRow("across, shallow") << QPoint(-50, -20) << QPoint(90, 47);
+    QTest::newRow("across, steep, backwards") << QPoint(33, 75) << QPoint(-12, -60);
+    QTest::newRow("ends inside") << QPoint(-70, 3) << QPoint(17, 25);
+    QTest::newRow("misses the image") << QPoint(-70, -3) << QPoint(90, -1);
+    QTest::newRow("along a row, across both edges") << QPoint(-30, 10) << QPoint(90, 10);
+    QTest::newRow("up a column, from below the image") << QPoint(12, 90) << QPoint(12, -40);
+    QTest::newRow("along a row, ending inside") << QPoint(55, 29) << QPoint(20, 29);
+    QTest::newRow("along the row below the image") << QPoint(-5, 30) << QPoint(30, 30);
+    QTest::newRow("down the column left of the image") << QPoint(-1, -5) << QPoint(-1, 50);
+}
+
+void tst_Canvas::clippedLineKeepsItsPixels()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const QPoint offset(100, 100);
+
+    const QImage small = drawLine(whiteImage(40, 30), from, to);
+    const QImage large = drawLine(whiteImage(300, 300), from + offset, to + offset);
+
+    QCOMPARE(small, large.copy(QRect(offset, small.size())));
+}
+
+void tst_Canvas::farOffLineIsCheapAndExact()
+{
+    const QImage image =
+        drawLine(whiteImage(12, 30), QPoint(5, 2000000000), QPoint(7, -2000000000));
+
+    QList<QPoint> column;
+    for (int y = 0; y < 30; ++y)
+        column.append(QPoint(6, y));
+    QCOMPARE(inkedPixels(image), column);
+}
+
+void tst_Canvas::fillLeavesOutRightAndBottom()
+{
+    QImage image = whiteImage(8, 8);
+    Canvas canvas(image);
+    canvas.setBrushColor(Fill);
+
+    canvas.fillRect(2, 3, 6, 5);
+    canvas.fillRect(-5, 7, 2, 100);
+
+    QList<QPoint> expected;
+    for (int y = 3; y < 5; ++y) {
+        for (int x = 2; x < 6; ++x)
+            expected.append(QPoint(x, y));
+    }
+    expected << QPoint(0, 7) << QPoint(1, 7);
+    QCOMPARE(inkedPixels(image), expected);
+    QCOMPARE(image.pixel(2, 3), Fill);
+}
+
+void tst_Canvas::clearBrushFillsNothingUntilColourSet()
+{
+    QImage image = whiteImage(4, 4);
+    Canvas canvas(image);
+    canvas.setBrushColor(Fill);
+    canvas.setBrushClear();
+
+    canvas.fillRect(0, 0, 4, 4);
+    QVERIFY(inkedPixels(image).isEmpty());
+
+    canvas.setBrushColor(Ink);
+    canvas.fillRect(0, 0, 4, 4);
+    QCOMPARE(image.pixel(3, 3), Ink);
+}
+
+void tst_Canvas::textIsPlacedByTopLeftWithoutAntialiasing()
+{
+    QImage image = whiteImage(40, 30);
+    Canvas canvas(image);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    canvas.setFont(font);
+    canvas.setFontColor(Ink);
+    canvas.setBrushClear();
+
+    canvas.textOut(5, 7, QStringLiteral("H"));
+
+    const QList<QPoint> ink = inkedPixels(image);
+    QVERIFY(!ink.isEmpty());
+    for (const QPoint p : ink)
+        QCOMPARE(image.pixel(p), Ink);
+    const auto [top, bottom] = std::minmax_element(
+        ink.cbegin(), ink.cend(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    const int ascent = QFontMetrics(font).ascent();
+    QVERIFY(top->y() > 7);
+    QCOMPARE(bottom->y(), 7 + ascent - 1);
+    for (const QPoint p : ink)
+        QVERIFY(p.x() >= 5 && p.x() < 5 + canvas.textWidth(QStringLiteral("H")));
+}
+
+void tst_Canvas::opaqueTextFillsItsCell()
+{
+    QImage image = whiteImage(40, 30);
+    Canvas canvas(image);
+    canvas.setFontColor(Ink);
+    canvas.setBrushColor(Fill);
+
+    canvas.textOut(3, 4, QStringLiteral("12"));
+
+    const QRect cell(3, 4, canvas.textWidth(QStringLiteral("12")), canvas.textHeight());
+    QVERIFY(cell.width() > 0 && cell.height() > 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (cell.contains(x, y))
+                QVERIFY2(pixel == Fill || pixel == Ink, qPrintable(QString("%1,%2").arg(x).arg(y)));
+            else
+                QCOMPARE(pixel, White);
+        }
+    }
+}
+
+void tst_Canvas::drawCopiesPixelsPlainly()
+{
+    QImage source(3, 2, QImage::Format_RGB32);
+    source.fill(qRgb(10, 20, 30));
+    source.setPixel(2, 1, qRgb(1, 2, 3));
+    QImage image = whiteImage(8, 8);
+    Canvas canvas(image);
+
+    canvas.draw(4, 5, source);
+
+    QCOMPARE(image.copy(4, 5, 3, 2), source);
+    QCOMPARE(inkedPixels(image).size(), 6);
+}
+
+void tst_Canvas::nullImageIsLeftAlone()
+{
+    QImage image;
+    Canvas canvas(image);
+    canvas.line(0, 0, 5, 5);
+    canvas.fillRect(0, 0, 5, 5);
+    canvas.textOut(0, 0, QStringLiteral("x"));
+    canvas.draw(0, 0, whiteImage(2, 2));
+    QVERIFY(image.isNull());
+}
+
+QTEST_MAIN(tst_Canvas)
+#include "tst_Canvas.moc"
