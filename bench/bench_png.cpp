@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/drawing/CalcPicture.h"
+#include "graphics/StoredLook.h"
 #include "support/RatioReporter.h"
 
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ const QImage &largestDiagram()
         for (int slot = 0; slot < PerMilleModel::SlotCount; slot += 8)
             model.AddDrink(static_cast<std::uint8_t>(slot), 0.5f, 5.0f);
         const AppSettings settings;
-        return calc::renderDiagram(model, calc::lookFromSettings(settings),
+        return calc::renderDiagram(model, storedDiagramLook(settings),
                                    snapDiagramSize(QSize(4946, 4070)));
     }();
     return picture;

@@ -7,10 +7,8 @@
 
 void linkWindows(TfrmMain &main, TfrmDiag &diag)
 {
-    main.SetDiagWindow(&diag);
-    QObject::connect(&diag, &TfrmDiag::startHourChanged, &main, &TfrmMain::followStartHour);
-    QObject::connect(&diag, &TfrmDiag::curveChanged, &main, &TfrmMain::UpDateGZechwert);
-    QObject::connect(&diag, &TfrmDiag::limitChanged, &main, &TfrmMain::UpDateAuskunft);
+    QObject::connect(&main, &TfrmMain::firstShown, &diag, &QWidget::show);
+    QObject::connect(&main, &TfrmMain::storingSettings, &diag, &TfrmDiag::StoreGeometry);
 }
 
 void bringWindowsToFront(TfrmMain &main, TfrmDiag &diag)

@@ -4,8 +4,9 @@
 class TfrmDiag;
 class TfrmMain;
 
-// Makes `diag` the main window's diagram window and lets the main window
-// follow what the diagram window tells.
+// Makes `diag` the main window's diagram window: it comes up with the main
+// window and stores its place with the main window's settings. Both show
+// the same session, which they observe themselves.
 void linkWindows(TfrmMain &main, TfrmDiag &diag);
 
 // Restores both windows from the task bar and puts them in front, the main

@@ -17,8 +17,6 @@
 #include "desktop/Screen.h"
 #include "desktop/WindowFrame.h"
 #include "desktop/WindowPlacement.h"
-#include "diagram/DiagramWindow.h"
-#include "diagram/ZechDiag.h"
 #include "graphics/Fonts.h"
 #include "model/PerMilleAnswer.h"
 #include "settings/SettingsStore.h"
@@ -110,25 +108,15 @@ void typeAnyAmount(QComboBox *combo)
 
 } // namespace
 
-TfrmMain::TfrmMain(AppSettings &settings, DrinkTable &drinks, platform::RegistryStore &store,
-                   QWidget *parent)
-    : QMainWindow(parent), m_settings(settings), m_drinks(drinks), m_store(store)
+TfrmMain::TfrmMain(Session &session, AppSettings &settings, DrinkTable &drinks,
+                   platform::RegistryStore &store, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_settings(settings), m_drinks(drinks),
+      m_store(store)
 {
     FormCreate();
 }
 
 TfrmMain::~TfrmMain() = default;
-
-void TfrmMain::SetDiagWindow(TfrmDiag *diag)
-{
-    m_diag = diag;
-}
-
-TfrmDiag &TfrmMain::diagWindow() const
-{
-    Q_ASSERT(m_diag != nullptr);
-    return *m_diag;
-}
 
 void TfrmMain::FormCreate()
 {
@@ -143,9 +131,8 @@ void TfrmMain::FormCreate()
     connectHandlers();
     nameControls();
     setShortcuts();
-    setTabOrder();
+    chainTabOrder();
 
-    loadSettings();
     UpDateAuswahl();
     platform::setOuterGeometry(
         this, QRect(m_settings.MainLeft, m_settings.MainTop, FixedWidth, m_settings.MainHeight));
@@ -201,25 +188,12 @@ void TfrmMain::setShortcuts()
     EintragLoeschen->installEventFilter(this);
 }
 
-void TfrmMain::setTabOrder()
+void TfrmMain::chainTabOrder()
 {
     const std::initializer_list<QWidget *> order{cbPerson, UpDKg,     cbGetraenk, cbLiter,
                                                  cbZeit,   gGetraenk, gZechwert};
     for (auto it = order.begin(); it + 1 != order.end(); ++it)
         QWidget::setTabOrder(*it, *(it + 1));
-}
-
-void TfrmMain::loadSettings()
-{
-    ClearDrinkTable(m_drinks);
-    try {
-        LoadSettings(m_store, m_settings, m_drinks);
-    } catch (const std::exception &error) {
-        // The window is still created, with what could be read.
-        platform::showErrorBox(platform::errorText(error));
-    }
-    PlaceWindowsForStart(m_settings, HasStoredWindowPosition(m_store), FixedWidth,
-                         platform::availableAreas());
 }
 
 void TfrmMain::applySettings()
@@ -377,6 +351,10 @@ void TfrmMain::connectHandlers()
     connect(mHilfe, &QAction::triggered, this, &TfrmMain::mHilfeClick);
     connect(mInfo, &QAction::triggered, this, &TfrmMain::mInfoClick);
     connect(EintragLoeschen, &QAction::triggered, this, &TfrmMain::EintragLoeschenClick);
+    connect(&m_session, &Session::curveChanged, this, &TfrmMain::UpDateGZechwert);
+    connect(&m_session, &Session::startHourChanged, this, &TfrmMain::followStartHour);
+    connect(&m_session, &Session::limitChanged, this, &TfrmMain::UpDateAuskunft);
+    connect(&m_session, &Session::intakeChanged, this, &TfrmMain::ShowIntakeList);
 
     connect(cbPerson, &QComboBox::activated, this, &TfrmMain::cbPersonClick);
     connect(UpDKg, &QSpinBox::valueChanged, this, &TfrmMain::UpDKgClick);
@@ -406,11 +384,9 @@ TXPrint &TfrmMain::pagePrinter()
 void TfrmMain::sbDruckClick()
 {
     printDrinkingDiagram(this, pagePrinter(),
-                         // The weight in use, not a number half typed.
-                         {cbPerson->currentIndex(), QString::number(UpDKg->value()), sbCalc->font(),
-                          pageProgramLine(), diagramPicture(*diagWindow().Diag()),
-                          printRowsOf(m_intakeList),
-                          platform::toQStringList(answerLines(diagWindow().Diag()->Model()))});
+                         printpage::drinkingPageData(m_session.model(), m_settings,
+                                                     printRowsOf(m_session.intake()),
+                                                     sbCalc->font()));
 }
 
 void TfrmMain::mHilfeClick()
@@ -443,18 +419,17 @@ void TfrmMain::parkSelections()
 
 void TfrmMain::FormShow()
 {
-    diagWindow().show();
+    Q_EMIT firstShown();
     cbLiter->setCurrentIndex(0);
-    RefillTimeChooser(diagWindow().Diag()->TimeLabels());
+    RefillTimeChooser(platform::toQStringList(m_session.model().TimeLabels()));
     UpDateGZechwert();
     FocusPanel();
 }
 
-void TfrmMain::followStartHour(const QStringList &timeLabels)
+void TfrmMain::followStartHour()
 {
-    RefillTimeChooser(timeLabels);
+    RefillTimeChooser(platform::toQStringList(m_session.model().TimeLabels()));
     UpDateGZechwert();
-    RefreshDrinkTimes();
 }
 
 void TfrmMain::RefillTimeChooser(const QStringList &timeLabels)
@@ -468,24 +443,15 @@ void TfrmMain::UpDateGZechwert()
 {
     for (int i = 0; i < slotCount; ++i)
         gZechwert->SetCell(0, i + 1, threeBlanks + cbZeit->itemText(i));
-    const QStringList &texts = diagWindow().Diag()->PerMilleTexts();
+    const std::vector<std::string> &texts = m_session.model().CurveTexts();
     for (int j = 0; j < slotCount; ++j)
-        gZechwert->SetCell(1, j + 1, threeBlanks + texts.value(j));
+        gZechwert->SetCell(1, j + 1, threeBlanks + platform::toQString(texts[j]));
     UpDateAuskunft();
 }
 
 void TfrmMain::UpDateAuskunft()
 {
-    showAnswer(*lbAuskunft, diagWindow().Diag()->Model());
-}
-
-void TfrmMain::RefreshDrinkTimes()
-{
-    for (std::size_t k = 0; k < m_intakeList.size(); ++k) {
-        IntakeEntry &entry = m_intakeList[k];
-        entry.TimeText = (twoBlanks + cbZeit->itemText(entry.Slot)).left(TimeTextMaxLength);
-        gGetraenk->SetCell(0, static_cast<int>(k) + 1, entry.TimeText);
-    }
+    showAnswer(*lbAuskunft, m_session.model());
 }
 
 void TfrmMain::UpDateAuswahl()
@@ -507,8 +473,9 @@ void TfrmMain::clearDrinkRows()
 void TfrmMain::ShowIntakeList()
 {
     clearDrinkRows();
-    for (std::size_t k = 0; k < m_intakeList.size(); ++k) {
-        const IntakeEntry &entry = m_intakeList[k];
+    const IntakeList &intake = m_session.intake();
+    for (std::size_t k = 0; k < intake.size(); ++k) {
+        const IntakeEntry &entry = intake[k];
         const int row = static_cast<int>(k) + 1;
         gGetraenk->SetRowCount(row + 1);
         gGetraenk->SetCell(0, row, entry.TimeText);
@@ -517,7 +484,7 @@ void TfrmMain::ShowIntakeList()
     }
 }
 
-void TfrmMain::UpDateListe()
+IntakeEntry TfrmMain::chosenEntry() const
 {
     IntakeEntry entry;
     entry.Slot = static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF);
@@ -525,10 +492,7 @@ void TfrmMain::UpDateListe()
     entry.DrinkText =
         platform::leftWhole(twoBlanks + cbGetraenk->currentText(), DrinkTextMaxLength);
     entry.LitresText = (twoBlanks + cbLiter->currentText().trimmed()).left(LitresTextMaxLength);
-    m_intakeList.push_back(entry);
-    std::stable_sort(m_intakeList.begin(), m_intakeList.end(),
-                     [](const IntakeEntry &a, const IntakeEntry &b) { return a.Slot < b.Slot; });
-    ShowIntakeList();
+    return entry;
 }
 
 void TfrmMain::sbCalcClick()
@@ -545,19 +509,12 @@ void TfrmMain::sbCalcClick()
         return;
     }
     const float strength = m_drinks[static_cast<std::size_t>(drink)].Strength;
-    TZechDiag &diag = *diagWindow().Diag();
-    diag.AddDrink(static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF), *litres, strength);
-    diag.Recalculate();
-    UpDateGZechwert();
-    UpDateListe();
+    m_session.addDrink(chosenEntry(), *litres, strength);
 }
 
 void TfrmMain::sbClearClick()
 {
-    m_intakeList.clear();
-    diagWindow().Diag()->ClearAll();
-    UpDateGZechwert();
-    clearDrinkRows();
+    m_session.clearAll();
     FocusPanel();
 }
 
@@ -565,19 +522,15 @@ void TfrmMain::cbPersonClick()
 {
     FocusPanelAfterMouse();
     const int index = cbPerson->currentIndex();
-    diagWindow().ChangeSex(index);
     m_settings.DiagSex = static_cast<std::uint8_t>(index & 0xFF);
-    UpDateGZechwert();
+    m_session.setSex(index);
 }
 
 void TfrmMain::UpDKgClick()
 {
     const int position = UpDKg->value();
-    TZechDiag &diag = *diagWindow().Diag();
-    diag.Person().Weight = static_cast<std::uint8_t>(position & 0xFF);
     m_settings.DiagKg = static_cast<std::uint8_t>(position & 0xFF);
-    diag.Recalculate();
-    UpDateGZechwert();
+    m_session.setWeight(static_cast<std::uint8_t>(position & 0xFF));
 }
 
 void TfrmMain::FocusPanel()
@@ -618,7 +571,7 @@ void TfrmMain::gGetraenkMouseUp(Qt::MouseButton button, const QPoint &pos, const
 bool TfrmMain::chooseSelectedEntry()
 {
     const QModelIndexList rows = gGetraenk->selectionModel()->selectedRows();
-    if (rows.isEmpty() || rows.first().row() >= static_cast<int>(m_intakeList.size()))
+    if (rows.isEmpty() || rows.first().row() >= static_cast<int>(Entries().size()))
         return false;
     m_popupEntryIndex = rows.first().row();
     m_entryChosenByKeyboard = true;
@@ -678,18 +631,9 @@ void TfrmMain::OpenPopupMenu(const QPoint &screenPos)
 
 void TfrmMain::EintragLoeschenClick()
 {
-    if (m_popupEntryIndex < 0 || m_popupEntryIndex >= static_cast<int>(m_intakeList.size()))
+    if (m_popupEntryIndex < 0 || m_popupEntryIndex >= static_cast<int>(Entries().size()))
         return;
-    const std::uint8_t slot = m_intakeList[static_cast<std::size_t>(m_popupEntryIndex)].Slot;
-    std::erase_if(m_intakeList, [slot](const IntakeEntry &entry) { return entry.Slot == slot; });
-    ShowIntakeList();
-    TZechDiag &diag = *diagWindow().Diag();
-    diag.ClearSlot(slot);
-    if (!gGetraenk->Cell(0, 1).isEmpty())
-        diag.Recalculate();
-    else
-        diag.ClearAll();
-    UpDateGZechwert();
+    m_session.clearSlot(Entries()[static_cast<std::size_t>(m_popupEntryIndex)].Slot);
     if (m_entryChosenByKeyboard)
         gGetraenk->setFocus(Qt::OtherFocusReason);
     else
@@ -717,14 +661,7 @@ void TfrmMain::collectGeometry()
     m_settings.MainTop = main.top();
     m_settings.MainLeft = main.left();
     m_settings.MainHeight = main.height();
-    const QRect diag = platform::outerGeometry(&diagWindow());
-    const QRect diagOnScreen = platform::fittedFrame(diag, platform::availableAreaOf(diag));
-    m_settings.DiagTop = diagOnScreen.top();
-    m_settings.DiagLeft = diagOnScreen.left();
-    m_settings.DiagHfrm = diag.height();
-    m_settings.DiagBfrm = diag.width();
-    m_settings.DiagHdiag = diagWindow().Diag()->height();
-    m_settings.DiagBdiag = diagWindow().Diag()->width();
+    Q_EMIT storingSettings();
 }
 
 bool TfrmMain::FormCloseQuery()

@@ -3,6 +3,7 @@
 
 #include "app/Litres.h"
 #include "app/PagePrinter.h"
+#include "session/Session.h"
 #include "settings/Settings.h"
 
 #include <QMainWindow>
@@ -24,31 +25,14 @@ class QSpinBox;
 class QToolButton;
 class InputKind;
 class StringGrid;
-class TfrmDiag;
 
 namespace platform {
 class RegistryStore;
 }
 
-// One drink as entered. Every text starts with two blanks.
-struct IntakeEntry {
-    std::uint8_t Slot = 0;
-    QString TimeText;   // at most 7 characters
-    QString DrinkText;  // at most 255 characters
-    QString LitresText; // at most 7 characters
-};
-
-// Sorted by Slot after every change.
-using IntakeList = std::vector<IntakeEntry>;
-
-constexpr int TimeTextMaxLength = 7;
-constexpr int DrinkTextMaxLength = 255;
-// Two blanks and the longest amount the litres chooser takes.
-constexpr int LitresTextMaxLength = 7;
-
 // The main window: person, drinks, the commands, the per-mille table and the
-// list of drinks entered. The per-mille model lives in the diagram window's
-// control; this window reaches it there.
+// list of drinks entered, all of the session's evening; it changes the
+// session and shows what the session tells.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -56,19 +40,17 @@ public:
     static constexpr int FixedWidth = 493;
     static constexpr int MinHeight = 170;
 
-    // Runs FormCreate: loads the settings into `settings` and `drinks`.
-    TfrmMain(AppSettings &settings, DrinkTable &drinks, platform::RegistryStore &store,
-             QWidget *parent = nullptr);
+    // Runs FormCreate with the settings and drinks loaded before.
+    TfrmMain(Session &session, AppSettings &settings, DrinkTable &drinks,
+             platform::RegistryStore &store, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    void SetDiagWindow(TfrmDiag *diag);
-
-    const IntakeList &Entries() const { return m_intakeList; }
+    const IntakeList &Entries() const { return m_session.intake(); }
     int PopupEntryIndex() const { return m_popupEntryIndex; }
 
-    // After a new start hour of the diagram window: the per-mille table
-    // takes its times from the time chooser, so the chooser is refilled first.
-    void followStartHour(const QStringList &timeLabels);
+    // After a new start hour: the per-mille table takes its times from the
+    // time chooser, so the chooser is refilled first.
+    void followStartHour();
     void UpDateGZechwert();
     void UpDateAuswahl();
     // Shows the answer of the current curve and limit.
@@ -76,6 +58,13 @@ public:
     // Saves the settings; false, with the error shown, when that failed.
     // Public for the session manager, which asks before a logout.
     bool FormCloseQuery();
+
+Q_SIGNALS:
+    // The window is shown for the first time: the diagram window comes too.
+    void firstShown();
+    // The settings are about to be saved; the other windows store their
+    // places now.
+    void storingSettings();
 
 protected:
     // Opens the popup of the drinks grid; a seam for tests.
@@ -96,8 +85,7 @@ private:
     void connectHandlers();
     void nameControls();
     void setShortcuts();
-    void setTabOrder();
-    void loadSettings();
+    void chainTabOrder();
     void applySettings();
     void setHeaders();
     void parkSelections();
@@ -105,12 +93,11 @@ private:
     void clearDrinkRows();
     void collectGeometry();
     void applySizeLimits();
-    TfrmDiag &diagWindow() const;
 
     void RefillTimeChooser(const QStringList &timeLabels);
     // Give every listed drink the time text of its slot again.
     void RefreshDrinkTimes();
-    void UpDateListe();
+    IntakeEntry chosenEntry() const;
     void sbCalcClick();
     void sbClearClick();
     void cbPersonClick();
@@ -136,12 +123,11 @@ private:
     void mInfoClick();
     TXPrint &pagePrinter();
 
+    Session &m_session;
     AppSettings &m_settings;
     DrinkTable &m_drinks;
     platform::RegistryStore &m_store;
-    TfrmDiag *m_diag = nullptr;
     QLabel *lbAuskunft = nullptr;
-    IntakeList m_intakeList;
     // Made on the first print: a printer loads the print system and asks the
     // print server, which a start that never prints does not need.
     std::unique_ptr<QPrinter> PrintDialog;

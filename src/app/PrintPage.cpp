@@ -3,7 +3,6 @@
 
 #include "app/PagePrinter.h"
 #include "desktop/MessageBox.h"
-#include "diagram/ZechDiag.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -31,11 +30,6 @@ void configureDiagramPrint(TXPrint &xprint)
     xprint.SetTitle(printpage::jobName());
     xprint.SetCopies(1);
     xprint.SetOrientation(TXPrinterOrientation::xpoPortrait);
-}
-
-QImage diagramPicture(TZechDiag &diag)
-{
-    return paperDiagram(diag.Model(), diag.Look(), diag.size());
 }
 
 void printDiagramPage(TXPrint &xprint, const PrintPageData &data)

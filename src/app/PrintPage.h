@@ -11,7 +11,6 @@
 class QPrinter;
 class QWidget;
 class TXPrint;
-class TZechDiag;
 
 // The rows of any list whose entries carry these three texts, such as the
 // main window's IntakeList, in the list's order.
@@ -27,10 +26,6 @@ template <typename Entries> std::vector<PrintRow> printRowsOf(const Entries &ent
 // and top, 10 mm right and bottom, job name "Trinkdiagramm", one copy,
 // portrait, "MS Sans Serif" 8 points in black.
 void configureDiagramPrint(TXPrint &xprint);
-
-// The diagram control drawn with PaintToCanvas into an image of its size, in
-// the light colours of paper whatever the desktop's palette.
-QImage diagramPicture(TZechDiag &diag);
 
 // Prints the page as one document. An exception from the printer or the
 // drawing aborts the document and goes on to the caller; so does a job that

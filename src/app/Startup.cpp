@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Startup.h"
 
+#include "app/MainWindow.h"
 #include "app/SplashScreen.h"
+#include "app/WindowPositions.h"
+#include "core/Errors.h"
 #include "core/ProgramInfo.h"
 #include "desktop/Application.h"
 #include "desktop/MessageBox.h"
+#include "desktop/Screen.h"
 #include "graphics/Images.h"
 #include "instance/InstanceLock.h"
+#include "settings/SettingsStore.h"
+#include "store/RegistryStore.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -184,6 +190,19 @@ void showSplashScreen(const SplashClock &clock)
     paintAtOnce(*splash);
     waitForSplashTime(start, clock);
     splash->close();
+}
+
+void loadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks)
+{
+    ClearDrinkTable(drinks);
+    try {
+        LoadSettings(store, settings, drinks);
+    } catch (const std::exception &error) {
+        // The windows are still created, with what could be read.
+        platform::showErrorBox(platform::errorText(error));
+    }
+    PlaceWindowsForStart(settings, HasStoredWindowPosition(store), TfrmMain::FixedWidth,
+                         platform::availableAreas());
 }
 
 } // namespace startup

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -10,7 +12,8 @@ class QApplication;
 
 namespace platform {
 class InstanceLock;
-}
+class RegistryStore;
+} // namespace platform
 
 // The steps of the program's start that main() runs in order.
 namespace startup {
@@ -28,6 +31,11 @@ QString programFile(const char *argv0);
 // window has painted; tells the user, with the icon, when the single-instance
 // lock had to do without its usual folder or without a lock at all.
 void initialiseApplication(QApplication &app, const platform::InstanceLock &lock);
+
+// Reads the settings and the drink table from the store before any window
+// exists; what cannot be read is reported and left at its default. Places
+// the windows for a first start when the store holds no position.
+void loadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks);
 
 // The splash screen shows unless the first argument is exactly "ns".
 bool splashWanted(const QStringList &argumentsAfterProgram);

@@ -8,6 +8,7 @@
 #include "instance/InstanceLock.h"
 #include "instance/InstanceRaise.h"
 #include "instance/QuitSignals.h"
+#include "session/Session.h"
 #include "settings/Settings.h"
 #include "store/RegistryStore.h"
 
@@ -54,10 +55,12 @@ int main(int argc, char **argv)
     AppSettings settings;
     DrinkTable drinks;
     platform::RegistryStore store;
+    startup::loadSettings(store, settings, drinks);
 
-    TfrmMain frmMain(settings, drinks, store);
+    Session session;
+    TfrmMain frmMain(session, settings, drinks, store);
     // Owned by the main window, so it stays in front of it and ends with it.
-    TfrmDiag frmDiag(settings, &frmMain);
+    TfrmDiag frmDiag(settings, session, &frmMain);
     linkWindows(frmMain, frmDiag);
     const platform::RaiseListener raiseListener(instanceLock.folder(), instanceName);
     QObject::connect(&raiseListener, &platform::RaiseListener::raiseRequested, &frmMain,

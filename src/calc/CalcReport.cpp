@@ -94,7 +94,7 @@ nlohmann::ordered_json jsonReport(const PerMilleModel &model)
     slots.reserve(texts.size());
     for (int slot = 0; slot < static_cast<int>(texts.size()); ++slot)
         slots.push_back(slotJson(model, slot));
-    const CurveAnswer answer = answerCurve(texts, model.LimitAt());
+    const CurveAnswer answer = answerCurve(model);
     Json::object_t report;
     report.reserve(4);
     report.emplace_back("slots", std::move(slots));

@@ -3,8 +3,10 @@
 
 #include "desktop/Screen.h"
 #include "desktop/WindowFrame.h"
+#include "desktop/WindowPlacement.h"
 #include "graphics/Colors.h"
 #include "graphics/Fonts.h"
+#include "graphics/StoredLook.h"
 #include "settings/StoredText.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/UpDownArrows.h"
@@ -122,6 +124,13 @@ private:
 } // namespace
 
 TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
+    : TfrmDiag(settings, *new Session, parent)
+{
+    // The last child, so it ends after the control that shows it.
+    m_diag->session().setParent(this);
+}
+
+TfrmDiag::TfrmDiag(AppSettings &settings, Session &session, QWidget *parent)
     : QMainWindow(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_settings(settings), m_colorChooser(chooseWithDialog)
 {
@@ -135,7 +144,7 @@ TfrmDiag::TfrmDiag(AppSettings &settings, QWidget *parent)
     setCentralWidget(client);
     client->installEventFilter(this);
 
-    m_diag = new TZechDiag(client);
+    m_diag = new TZechDiag(session, client);
     m_diag->setObjectName(QStringLiteral("Diag"));
     m_diag->SetDiagFont(defaultDiagramFont());
     connect(m_diag, &TZechDiag::mouseMoved, this, &TfrmDiag::DiagMouseMove);
@@ -363,17 +372,11 @@ void TfrmDiag::FormCreate()
 void TfrmDiag::applyDiagramSettings()
 {
     m_diag->BeginUpdate();
-    for (const ColorTarget &target : ColorTargets)
-        (m_diag->*target.set)(m_settings.*target.field);
-
+    m_diag->SetLook(storedDiagramLook(m_settings));
     m_diag->SetTimeStart(m_settings.DiagTime);
-    m_diag->SetGrid(m_settings.DiagGrid);
-    m_diag->SetLimitLine(m_settings.DiagLine);
     applyLimitText();
-
-    TPerson &person = m_diag->Person();
-    person.Weight = m_settings.DiagKg;
-    person.Sex = m_settings.DiagSex != 0 ? TSex::Woman : TSex::Men;
+    m_diag->session().setPerson(
+        {m_settings.DiagSex != 0 ? TSex::Woman : TSex::Men, m_settings.DiagKg});
     m_diag->EndUpdate();
 }
 
@@ -425,11 +428,19 @@ void TfrmDiag::fitToScreen()
 
 void TfrmDiag::ChangeSex(int index)
 {
-    if (index == 0)
-        m_diag->Person().Sex = TSex::Men;
-    else if (index == 1)
-        m_diag->Person().Sex = TSex::Woman;
-    m_diag->Recalculate();
+    m_diag->session().setSex(index);
+}
+
+void TfrmDiag::StoreGeometry()
+{
+    const QRect outer = platform::outerGeometry(this);
+    const QRect onScreen = platform::fittedFrame(outer, platform::availableAreaOf(outer));
+    m_settings.DiagTop = onScreen.top();
+    m_settings.DiagLeft = onScreen.left();
+    m_settings.DiagHfrm = outer.height();
+    m_settings.DiagBfrm = outer.width();
+    m_settings.DiagHdiag = m_diag->height();
+    m_settings.DiagBdiag = m_diag->width();
 }
 
 QString TfrmDiag::ZechwertText() const
@@ -544,7 +555,6 @@ void TfrmDiag::limitMoved()
 {
     m_settings.DiagLineAt = formatStoredDecimal(m_diag->LimitAt());
     showLimitPreset();
-    Q_EMIT limitChanged();
 }
 
 // Compared as the line is drawn, so a limit stepped to 1,1 checks "1,1 ‰".
@@ -589,7 +599,6 @@ void TfrmDiag::tEditChange()
     const int hour = tEdit->text().left(2).toInt();
     m_diag->SetTimeStart(static_cast<std::uint8_t>(hour));
     m_settings.DiagTime = m_diag->TimeStart();
-    Q_EMIT startHourChanged(m_diag->TimeLabels());
 }
 
 // A click passes the focus on; Tab leaves it here for Up and Down.
@@ -613,7 +622,6 @@ void TfrmDiag::sbMaxAtMinutesClick(const QObject *sender)
         showMaxAtMinutes(sbMaxAtMinutes->text() == QLatin1String("60") ? 30 : 60);
     else
         showMaxAtMinutes(sender->objectName() == QLatin1String("min60") ? 60 : 30);
-    Q_EMIT curveChanged();
 }
 
 void TfrmDiag::showMaxAtMinutes(int minutes)
@@ -621,7 +629,8 @@ void TfrmDiag::showMaxAtMinutes(int minutes)
     sbMaxAtMinutes->setText(QString::number(minutes));
     min60->setChecked(minutes == 60);
     min30->setChecked(minutes == 30);
-    m_diag->SetMaxAtMinutes(static_cast<std::uint8_t>(minutes));
+    // A command is told to the session also when the delay stays.
+    m_diag->session().setMaxAtMinutes(static_cast<std::uint8_t>(minutes));
 }
 
 void TfrmDiag::sbClipboardClick()

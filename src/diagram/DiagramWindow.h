@@ -23,7 +23,7 @@ class UpDownArrows;
 
 // The tool window around the program's one diagram control. It applies the
 // stored diagram settings at creation and writes every change of its
-// commands back into them at once.
+// commands back into them at once; the curve's changes go to the session.
 class TfrmDiag : public QMainWindow {
     Q_OBJECT
 
@@ -33,22 +33,21 @@ public:
     using ColorChooser =
         std::function<QColor(const QColor &current, const QString &title, QWidget *parent)>;
 
+    // A window of its own evening.
     explicit TfrmDiag(AppSettings &settings, QWidget *parent = nullptr);
+    // The view of the session; the person, start hour and limit of the
+    // settings go to the session at creation.
+    TfrmDiag(AppSettings &settings, Session &session, QWidget *parent = nullptr);
 
     TZechDiag *Diag() { return m_diag; }
     // 0 man, 1 woman, any other index keeps the sex; recalculates always.
     void ChangeSex(int index);
+    // Writes the window's place and sizes into the settings, fitted to the
+    // screen it is on.
+    void StoreGeometry();
     // The read-out of the time and value under the mouse.
     QString ZechwertText() const;
     void SetColorChooser(ColorChooser chooser);
-
-Q_SIGNALS:
-    // The start hour changed; the labels are the new times of the slots.
-    void startHourChanged(const QStringList &timeLabels);
-    // The curve was computed again with another time to the maximum.
-    void curveChanged();
-    // Raised after every limit command, whether the limit moved or not.
-    void limitChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

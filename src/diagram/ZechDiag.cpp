@@ -43,8 +43,14 @@ void tellScreenReader(TZechDiag *diag)
 
 } // namespace
 
-TZechDiag::TZechDiag(QWidget *parent) : QWidget(parent)
+TZechDiag::TZechDiag(QWidget *parent) : TZechDiag(*new Session, parent)
 {
+    m_session->setParent(this);
+}
+
+TZechDiag::TZechDiag(Session &session, QWidget *parent) : QWidget(parent), m_session(&session)
+{
+    observeSession();
     installAccessibleFactory();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -53,50 +59,67 @@ TZechDiag::TZechDiag(QWidget *parent) : QWidget(parent)
     SetBounds(x(), y(), 434, 170);
 }
 
+void TZechDiag::observeSession()
+{
+    connect(m_session, &Session::curveChanged, this, &TZechDiag::Redraw);
+    connect(m_session, &Session::startHourChanged, this, &TZechDiag::Redraw);
+    connect(m_session, &Session::limitChanged, this, &TZechDiag::limitChanged);
+}
+
+void TZechDiag::limitChanged(bool moved)
+{
+    if (moved && m_look.LimitLine)
+        Redraw();
+}
+
+// The grams wait for Recalculate, as the drinks of one command do.
 void TZechDiag::AddDrink(std::uint8_t slot, float litres, float strength)
 {
-    m_model.AddDrink(slot, litres, strength);
+    m_session->addGrams(slot, litres, strength);
 }
 
 void TZechDiag::ClearSlot(std::uint8_t slot)
 {
-    m_model.ClearSlot(slot);
+    m_session->clearGrams(slot);
 }
 
 void TZechDiag::ClearAll()
 {
-    m_model.ClearAll();
-    Redraw();
+    m_session->clearAll();
 }
 
 void TZechDiag::Recalculate()
 {
     if (HasData())
-        Redraw();
+        m_session->recalculate();
 }
 
 const QStringList &TZechDiag::PerMilleTexts()
 {
-    m_perMilleTexts = platform::toQStringList(m_model.PerMilleTexts());
+    m_perMilleTexts = platform::toQStringList(Model().PerMilleTexts());
     return m_perMilleTexts;
 }
 
 void TZechDiag::SetMaxAtMinutes(std::uint8_t minutes)
 {
-    if (m_model.SetMaxAtMinutes(minutes))
-        Redraw();
+    if (minutes != MaxAtMinutes())
+        m_session->setMaxAtMinutes(minutes);
 }
 
 void TZechDiag::SetTimeStart(std::uint8_t hour)
 {
-    if (m_model.SetTimeStart(hour))
-        Redraw();
+    m_session->setTimeStart(hour);
 }
 
 void TZechDiag::SetLimitAt(float limit)
 {
-    if (m_model.SetLimitAt(limit) && m_look.LimitLine)
-        Redraw();
+    m_session->setLimitAt(limit);
+}
+
+void TZechDiag::SetLook(const DiagramLook &look)
+{
+    m_look = look;
+    Redraw();
 }
 
 void TZechDiag::SetGrid(bool on)
@@ -312,7 +335,7 @@ void TZechDiag::showSlot(int slot)
 {
     m_hoverSlot = slot;
     m_hoverText =
-        platform::toQString(m_model.TimeLabels().at(slot) + '=' + m_model.CurveTexts().at(slot));
+        platform::toQString(Model().TimeLabels().at(slot) + '=' + Model().CurveTexts().at(slot));
 }
 
 QSize TZechDiag::diagramSize() const
@@ -330,7 +353,7 @@ QImage TZechDiag::drawBitmap(qreal ratio, const QPalette &palette)
     const QSize size = diagramSize();
     QImage bitmap(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
     bitmap.setDevicePixelRatio(ratio);
-    paintDiagram(bitmap, m_model, m_look, palette);
+    paintDiagram(bitmap, Model(), m_look, palette);
     m_slotRegions = slotRegions(size, m_look.Frame != TFrame::None);
     return bitmap;
 }

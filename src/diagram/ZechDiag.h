@@ -3,39 +3,46 @@
 
 #include "bridge/QtText.h"
 #include "graphics/DiagramPainter.h"
+#include "session/Session.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 
-// The diagram control: the model plus its drawing, hover read-out and size
-// snapping.
+// The diagram control: a view of a session's curve with its look, hover
+// read-out and size snapping. It draws when the session says the curve
+// changed, and computes nothing itself.
 class TZechDiag : public QWidget {
     Q_OBJECT
 
 public:
+    // A control of its own evening.
     explicit TZechDiag(QWidget *parent = nullptr);
+    TZechDiag(Session &session, QWidget *parent);
 
-    // Model
-    PerMilleModel &Model() { return m_model; }
-    const PerMilleModel &Model() const { return m_model; }
-    TPerson &Person() { return m_model.Person(); }
-    bool HasData() const { return m_model.HasData(); }
+    Session &session() const { return *m_session; }
+
+    // The session's model; the commands below go to the session.
+    const PerMilleModel &Model() const { return m_session->model(); }
+    const TPerson &Person() const { return Model().Person(); }
+    bool HasData() const { return Model().HasData(); }
     void AddDrink(std::uint8_t slot, float litres, float strength);
     void ClearSlot(std::uint8_t slot);
     void ClearAll();
     void Recalculate();
     const QStringList &PerMilleTexts();
-    QStringList TimeLabels() const { return platform::toQStringList(m_model.TimeLabels()); }
+    QStringList TimeLabels() const { return platform::toQStringList(Model().TimeLabels()); }
 
     // Published properties; setters act only on a change.
-    std::uint8_t MaxAtMinutes() const { return m_model.MaxAtMinutes(); }
+    std::uint8_t MaxAtMinutes() const { return Model().MaxAtMinutes(); }
     void SetMaxAtMinutes(std::uint8_t minutes);
-    std::uint8_t TimeStart() const { return m_model.TimeStart(); }
+    std::uint8_t TimeStart() const { return Model().TimeStart(); }
     void SetTimeStart(std::uint8_t hour);
-    float LimitAt() const { return m_model.LimitAt(); }
+    float LimitAt() const { return Model().LimitAt(); }
     void SetLimitAt(float limit);
+    // The whole look at once, with one drawing.
+    void SetLook(const DiagramLook &look);
     bool Grid() const { return m_look.Grid; }
     void SetGrid(bool on);
     bool LimitLine() const { return m_look.LimitLine; }
@@ -105,7 +112,10 @@ private:
     bool stepSlot(int key);
     void drawSlotFocus(QPainter &painter);
 
-    PerMilleModel m_model;
+    void observeSession();
+    void limitChanged(bool moved);
+
+    Session *m_session = nullptr;
     DiagramLook m_look;
     Qt::CursorShape m_diagCursor = Qt::CrossCursor;
     QImage m_surface;

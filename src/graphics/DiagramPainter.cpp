@@ -67,7 +67,7 @@ QString sixHourLabel(int timeStart, int k)
 
 class DiagramPainter {
 public:
-    DiagramPainter(QImage &image, PerMilleModel &model, const DiagramLook &look,
+    DiagramPainter(QImage &image, const PerMilleModel &model, const DiagramLook &look,
                    const QPalette &palette)
         : m_canvas(image), m_model(model), m_look(look), m_palette(palette),
           m_layout(layoutOf(image.deviceIndependentSize().toSize()))
@@ -190,12 +190,11 @@ private:
     void DrawCurve()
     {
         const Layout &l = m_layout;
-        m_model.ComputeCurve();
-        const std::vector<std::string> &texts = m_model.CurveTexts();
+        const auto &values = m_model.CurveValues();
         m_canvas.setPenColor(color(m_look.LineColor));
         m_canvas.moveTo(PlotLeft, l.zeroY());
         for (int i = 0; i < PerMilleModel::SlotCount; ++i) {
-            const long double value = parsePerMille(texts.at(i));
+            const long double value = values[static_cast<std::size_t>(i)];
             const auto y = static_cast<float>(l.zeroY() - value * 10 * l.tenthStep);
             m_canvas.lineTo(PlotLeft + i * l.slotStep, roundToInt(y));
         }
@@ -208,7 +207,7 @@ private:
     QColor color(platform::TColor stored) const { return platform::toQColor(stored, m_palette); }
 
     platform::Canvas m_canvas;
-    PerMilleModel &m_model;
+    const PerMilleModel &m_model;
     const DiagramLook &m_look;
     const QPalette &m_palette;
     const Layout m_layout;
@@ -221,12 +220,12 @@ QFont defaultDiagramFont()
     return platform::formFont();
 }
 
-void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look)
+void paintDiagram(QImage &target, const PerMilleModel &model, const DiagramLook &look)
 {
     paintDiagram(target, model, look, platform::diagramPalette(QGuiApplication::palette()));
 }
 
-void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look,
+void paintDiagram(QImage &target, const PerMilleModel &model, const DiagramLook &look,
                   const QPalette &palette)
 {
     if (target.isNull())
@@ -257,7 +256,7 @@ std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed)
     return regions;
 }
 
-QImage paperDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
+QImage paperDiagram(const PerMilleModel &model, const DiagramLook &look, QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
     paintDiagram(picture, model, look, platform::paperPalette());

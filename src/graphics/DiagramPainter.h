@@ -35,13 +35,13 @@ struct DiagramLook {
 };
 
 // Draws the whole diagram of the model into the image (its size in
-// device-independent pixels is the diagram's size); computes the curve first
-// when the model holds data. System colours resolve from the palette.
-void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look,
+// device-independent pixels is the diagram's size), with the curve the model
+// holds; drawing computes nothing. System colours resolve from the palette.
+void paintDiagram(QImage &target, const PerMilleModel &model, const DiagramLook &look,
                   const QPalette &palette);
 // As above, with the palette the screen shows: diagramPalette of the
 // application's.
-void paintDiagram(QImage &target, PerMilleModel &model, const DiagramLook &look);
+void paintDiagram(QImage &target, const PerMilleModel &model, const DiagramLook &look);
 
 // Snaps a requested size to the pixel grid of the diagram.
 QSize snapDiagramSize(QSize requested);
@@ -52,4 +52,4 @@ std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed)
 
 // The diagram as it goes on paper, the printed page and zechwert-calc's PDF:
 // always in the light colours, whatever the desktop's palette.
-QImage paperDiagram(PerMilleModel &model, const DiagramLook &look, QSize size);
+QImage paperDiagram(const PerMilleModel &model, const DiagramLook &look, QSize size);

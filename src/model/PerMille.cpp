@@ -4,6 +4,7 @@
 #include "model/PerMilleText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -174,6 +175,8 @@ void PerMilleModel::ClearAll()
     m_hasData = false;
     m_slotGrams.fill(0.0f);
     m_curveTexts.assign(EntryCount, "0,00");
+    m_curveValues.fill(0.0L);
+    m_curveHundredths.fill(0);
 }
 
 void PerMilleModel::ComputeCurve()
@@ -196,6 +199,9 @@ void PerMilleModel::ComputeCurve()
     }
     for (int entry = 0; entry < EntryCount; ++entry) {
         permille::assignText(m_curveTexts[entry], levels[entry]);
+        // Every level already is the value of its text.
+        m_curveValues[entry] = levels[entry];
+        m_curveHundredths[entry] = std::lround(levels[entry] * 100);
     }
 }
 

@@ -39,6 +39,10 @@ public:
     bool HasData() const { return m_hasData; }
     float SlotGrams(int slot) const { return m_slotGrams.at(slot); }
     const std::vector<std::string> &CurveTexts() const { return m_curveTexts; }
+    // The value each curve text reads as, and in whole hundredths; made with
+    // the texts, so that nobody reads the texts back.
+    const std::array<long double, EntryCount> &CurveValues() const { return m_curveValues; }
+    const std::array<long, EntryCount> &CurveHundredths() const { return m_curveHundredths; }
     const std::vector<std::string> &TimeLabels() const { return m_timeLabels; }
 
     std::uint8_t MaxAtMinutes() const { return m_maxAtMinutes; }
@@ -58,7 +62,7 @@ public:
     void ClearSlot(std::uint8_t slot);
     // Empties the model; the curve goes back to 99 x "0,00".
     void ClearAll();
-    // Recomputes CurveTexts from the grams; does nothing without data. A
+    // Recomputes the curve from the grams; does nothing without data. A
     // weight of 0 is computed as 1 kg, so the divisor is never zero.
     void ComputeCurve();
     // The 97 visible texts, slots 0..96.
@@ -69,6 +73,8 @@ private:
     TPerson m_person;
     std::array<float, EntryCount> m_slotGrams{};
     std::vector<std::string> m_curveTexts;
+    std::array<long double, EntryCount> m_curveValues{};
+    std::array<long, EntryCount> m_curveHundredths{};
     std::vector<std::string> m_timeLabels;
     bool m_hasData = false;
     std::uint8_t m_maxAtMinutes = 60;

@@ -4,8 +4,6 @@
 #include "core/DecimalSeparator.h"
 #include "model/DiagramRounding.h"
 
-#include <cmath>
-
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -17,29 +15,26 @@ const std::string Throughout = "durchgehend";
 constexpr int MinutesPerDay = 24 * 60;
 constexpr int MinutesPerSlot = 30;
 
-long hundredthsOf(const std::string &perMilleText)
-{
-    return std::lround(parsePerMille(perMilleText) * 100);
-}
+using Hundredths = std::span<const long>;
 
 // The slot after the last one that fails the test: 0 when none fails, none
 // when the last slot fails.
-template <typename Test> std::optional<int> firstSlotFromWhichOn(const Texts &texts, Test passes)
+template <typename Test> std::optional<int> firstSlotFromWhichOn(Hundredths values, Test passes)
 {
-    for (int slot = static_cast<int>(texts.size()) - 1; slot >= 0; --slot) {
-        if (!passes(texts[slot]))
-            return slot + 1 < static_cast<int>(texts.size()) ? std::optional<int>(slot + 1)
-                                                             : std::nullopt;
+    for (int slot = static_cast<int>(values.size()) - 1; slot >= 0; --slot) {
+        if (!passes(values[static_cast<std::size_t>(slot)]))
+            return slot + 1 < static_cast<int>(values.size()) ? std::optional<int>(slot + 1)
+                                                              : std::nullopt;
     }
     return 0;
 }
 
-std::optional<int> firstHighestSlot(const Texts &texts)
+std::optional<int> firstHighestSlot(Hundredths values)
 {
     std::optional<int> peak;
     long highest = 0;
-    for (int slot = 0; slot < static_cast<int>(texts.size()); ++slot) {
-        const long value = hundredthsOf(texts[slot]);
+    for (int slot = 0; slot < static_cast<int>(values.size()); ++slot) {
+        const long value = values[static_cast<std::size_t>(slot)];
         if (value > highest) {
             highest = value;
             peak = slot;
@@ -77,17 +72,21 @@ std::string fromHereOnLine(const PerMilleModel &model, const std::string &what,
 
 } // namespace
 
-CurveAnswer answerCurve(const Texts &perMilleTexts, float limitAt)
+CurveAnswer answerCurve(Hundredths hundredths, float limitAt)
 {
     const long limitHundredths = limitLineTenths(limitAt) * 10L;
     CurveAnswer answer;
-    answer.peakSlot = firstHighestSlot(perMilleTexts);
-    answer.belowLimitSlot = firstSlotFromWhichOn(perMilleTexts, [&](const std::string &text) {
-        return hundredthsOf(text) < limitHundredths;
-    });
-    answer.zeroSlot = firstSlotFromWhichOn(
-        perMilleTexts, [](const std::string &text) { return hundredthsOf(text) == 0; });
+    answer.peakSlot = firstHighestSlot(hundredths);
+    answer.belowLimitSlot = firstSlotFromWhichOn(
+        hundredths, [limitHundredths](long value) { return value < limitHundredths; });
+    answer.zeroSlot = firstSlotFromWhichOn(hundredths, [](long value) { return value == 0; });
     return answer;
+}
+
+CurveAnswer answerCurve(const PerMilleModel &model)
+{
+    return answerCurve(Hundredths(model.CurveHundredths()).first(PerMilleModel::SlotCount),
+                       model.LimitAt());
 }
 
 std::string limitText(float limitAt)
@@ -100,7 +99,7 @@ Texts answerLines(const PerMilleModel &model)
 {
     if (!model.HasData())
         return {};
-    const CurveAnswer answer = answerCurve(model.PerMilleTexts(), model.LimitAt());
+    const CurveAnswer answer = answerCurve(model);
     const std::string below = "Unter " + limitText(model.LimitAt()) + ' ' + PerMilleSign;
     return {peakLine(model, answer.peakSlot), fromHereOnLine(model, below, answer.belowLimitSlot),
             fromHereOnLine(model, ZeroText + ' ' + PerMilleSign, answer.zeroSlot)};

@@ -4,6 +4,7 @@
 #include "model/PerMille.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@ struct CurveAnswer {
     std::optional<int> zeroSlot;
 };
 
-// perMilleTexts are the 97 texts of slots 0..96.
-CurveAnswer answerCurve(const std::vector<std::string> &perMilleTexts, float limitAt);
+// hundredths are the values of slots 0..96 in hundredths of a per mille.
+CurveAnswer answerCurve(std::span<const long> hundredths, float limitAt);
+// The answer for the model's current curve and limit.
+CurveAnswer answerCurve(const PerMilleModel &model);
 
 // The limit as the line shows it, one decimal, the user's separator ("0,8").
 std::string limitText(float limitAt);

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "print/DiagramPage.h"
 
+#include "bridge/QtText.h"
 #include "core/Errors.h"
+#include "core/ProgramInfo.h"
 #include "graphics/Colors.h"
+#include "graphics/StoredLook.h"
+#include "model/PerMilleAnswer.h"
 #include "print/PageDocument.h"
 
 #include <QFileInfo>
@@ -266,6 +270,21 @@ void savePdf(const QString &path, const QPageLayout &layout, int resolution,
     // The commit misses a failure of the last buffered write.
     if (!file.flush() || !file.commit())
         failJob();
+}
+
+PrintPageData drinkingPageData(const PerMilleModel &model, const AppSettings &settings,
+                               std::vector<PrintRow> rows, const QFont &calcFont)
+{
+    PrintPageData data;
+    data.SexIndex = model.Person().Sex == TSex::Men ? 0 : 1;
+    data.WeightText = QString::number(model.Person().Weight);
+    data.CalcFont = calcFont;
+    data.ProgramLine = QString::fromUtf8(pageProgramLine());
+    data.Diagram = paperDiagram(model, storedDiagramLook(settings),
+                                snapDiagramSize(QSize(settings.DiagBdiag, settings.DiagHdiag)));
+    data.Rows = std::move(rows);
+    data.AnswerLines = platform::toQStringList(answerLines(model));
+    return data;
 }
 
 } // namespace printpage

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/PerMille.h"
+#include "settings/Settings.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
@@ -111,5 +114,11 @@ QString jobName();
 // a path that is a folder, a pipe or a device is never written.
 void savePdf(const QString &path, const QPageLayout &layout, int resolution,
              const PrintPageData &data);
+
+// The page of the model's evening: its person, its curve drawn in the
+// stored look and size on paper, the rows of the drinks in their order, and
+// the answer. The print command and zechwert-calc's page both come from here.
+PrintPageData drinkingPageData(const PerMilleModel &model, const AppSettings &settings,
+                               std::vector<PrintRow> rows, const QFont &calcFont);
 
 } // namespace printpage

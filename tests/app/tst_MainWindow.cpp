@@ -2,6 +2,7 @@
 #include "app/DrinksDialog.h"
 #include "app/LinkWindows.h"
 #include "app/MainWindow.h"
+#include "app/Startup.h"
 #include "app/StringGrid.h"
 #include "bridge/Locale.h"
 #include "desktop/Application.h"
@@ -103,8 +104,11 @@ struct Program {
     AppSettings settings;
     DrinkTable drinks;
     platform::RegistryStore store;
-    RecordingMain main{settings, drinks, store};
-    TfrmDiag diag{settings, &main};
+    // As main() does before it creates the windows.
+    const bool loaded = (startup::loadSettings(store, settings, drinks), true);
+    Session session;
+    RecordingMain main{session, settings, drinks, store};
+    TfrmDiag diag{settings, session, &main};
     MainControls ui{main};
 
     Program() { linkWindows(main, diag); }
@@ -188,6 +192,7 @@ private Q_SLOTS:
     void noPopup_data();
     void noPopup();
     void clearEmptiesListAndModel();
+    void oneDrinkComputesTheCurveOnce();
     void sizeLimits();
     void storedSexTwoChoosesNoItem();
     void weightAndSexRecomputeTheCurve();
@@ -421,6 +426,25 @@ void TestMainWindow::clearEmptiesListAndModel()
     QCOMPARE(program.drinkRow(1), QStringList({"", "", ""}));
     QVERIFY(!program.model().HasData());
     QCOMPARE(program.tableTexts(), QStringList(97, QStringLiteral("   0,00")));
+}
+
+// Both windows show the drink; painting them computes nothing.
+void TestMainWindow::oneDrinkComputesTheCurveOnce()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.diag));
+    const int before = program.session.curveComputations();
+
+    program.addDrink(0, 9, 2);
+    program.main.repaint();
+    program.diag.repaint();
+    program.diag.Diag()->repaint();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(program.session.curveComputations() - before, 1);
+    QCOMPARE(program.tableTexts(), program.modelTexts());
+    QVERIFY(program.model().Surface() != QImage());
 }
 
 void TestMainWindow::sizeLimits()

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/ProgramInfo.h"
 #include "desktop/MessageBox.h"
+#include "diagram/DiagramWindow.h"
 #include "diagram/ZechDiag.h"
 #include "graphics/Fonts.h"
 #include "model/PerMilleAnswer.h"
@@ -266,13 +267,20 @@ QByteArray contentOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The control's curve in its look and size, on paper.
+QImage diagramPicture(const TZechDiag &diag)
+{
+    return paperDiagram(diag.Model(), diag.Look(), diag.size());
+}
+
 // The control's look with the red curve and the blue limit line.
 QImage controlPicture()
 {
     TZechDiag diag;
     diag.resize(434, 170);
-    diag.Model().AddDrink(4, 0.5f, 5.0f);
-    diag.Model().AddDrink(6, 0.5f, 40.0f);
+    diag.AddDrink(4, 0.5f, 5.0f);
+    diag.AddDrink(6, 0.5f, 40.0f);
+    diag.Recalculate();
     diag.SetLimitLine(true);
     return diagramPicture(diag);
 }
@@ -323,7 +331,7 @@ private Q_SLOTS:
     void answerLinesStandBelowList();
 
     void storedPrintSettings();
-    void diagramPictureHasControlSize();
+    void pagePictureIsTheDiagramWindows();
     void dialogKeepsFileOutput();
     void cancelledDialogPrintsNothing();
     void openDocumentRefusesPrinting();
@@ -606,16 +614,36 @@ void tst_PrintPage::storedPrintSettings()
     QCOMPARE(xprint.Font().Color, platform::clBlack);
 }
 
-void tst_PrintPage::diagramPictureHasControlSize()
+// The page is made from the session and the settings; its diagram is the
+// one the diagram window shows, in its size and look, drawn on paper.
+void tst_PrintPage::pagePictureIsTheDiagramWindows()
 {
-    TZechDiag diag;
-    diag.resize(434, 170);
+    AppSettings settings;
+    settings.DiagBdiag = 539;
+    settings.DiagHdiag = 203;
+    settings.DiagGrid = false;
+    settings.DiagLine = true;
+    settings.DiagLineAt = "0,5";
+    settings.clZech = platform::clBlue;
+    settings.clScala = platform::clWindowText;
+    Session session;
+    TfrmDiag window(settings, session);
+    session.setSex(1);
+    session.addDrink(
+        {4, QStringLiteral("  14:00"), QStringLiteral("  Bier"), QStringLiteral("  0,5")}, 0.5f,
+        5.0f);
 
-    const QImage picture = diagramPicture(diag);
+    const PrintPageData data = printpage::drinkingPageData(
+        session.model(), settings, printRowsOf(session.intake()), platform::arialFont());
 
-    QImage expected(434, 170, QImage::Format_RGB32);
-    paintDiagram(expected, diag.Model(), diag.Look());
-    QCOMPARE(picture, expected);
+    QCOMPARE(data.Diagram.size(), window.Diag()->size());
+    QCOMPARE(data.Diagram, diagramPicture(*window.Diag()));
+    QCOMPARE(data.SexIndex, 1);
+    QCOMPARE(data.WeightText, QStringLiteral("80"));
+    QCOMPARE(data.Rows.size(), 1u);
+    QCOMPARE(data.Rows.front().DrinkText, QStringLiteral("  Bier"));
+    QCOMPARE(data.AnswerLines, platform::toQStringList(answerLines(session.model())));
+    QCOMPARE(data.AnswerLines.size(), 3);
 }
 
 void tst_PrintPage::dialogKeepsFileOutput()
@@ -838,10 +866,10 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
     configureDiagramPrint(xprint);
     TZechDiag diag;
     diag.resize(434, 170);
-    diag.Model().Person().Sex = TSex::Woman;
-    diag.Model().Person().Weight = 65;
-    diag.Model().AddDrink(2, 0.02f, 40.0f);
-    diag.Model().AddDrink(4, 0.5f, 5.0f);
+    diag.session().setPerson({TSex::Woman, 65});
+    diag.AddDrink(2, 0.02f, 40.0f);
+    diag.AddDrink(4, 0.5f, 5.0f);
+    diag.Recalculate();
     PrintPageData data;
     data.SexIndex = 1;
     data.WeightText = QStringLiteral("65");
@@ -941,6 +969,7 @@ void tst_PrintPage::darkDesktopPrintsLightPage()
     diag.SetScalaColor(platform::clWindowText);
     diag.SetFrame(TFrame::Lowered);
     diag.AddDrink(4, 0.5f, 5.0f);
+    diag.Recalculate();
     const auto printed = [&diag](QImage &picture) {
         PdfPrinter pdf;
         TXPrint xprint(pdf.printer);

@@ -7,6 +7,7 @@
 #include "calc/drawing/CalcPicture.h"
 #include "diagram/DiagramWindow.h"
 #include "graphics/Colors.h"
+#include "graphics/StoredLook.h"
 #include "model/PerMilleAnswer.h"
 #include "settings/SettingsStore.h"
 #include "store/RegistryStore.h"
@@ -171,7 +172,7 @@ QImage largeDiagram()
     PerMilleModel model;
     for (int slot = 0; slot < PerMilleModel::SlotCount; slot += 9)
         model.AddDrink(static_cast<std::uint8_t>(slot), 0.5f, 5.0f);
-    return calc::renderDiagram(model, calc::lookFromSettings(distinctColours()),
+    return calc::renderDiagram(model, storedDiagramLook(distinctColours()),
                                snapDiagramSize(QSize(1874, 620)));
 }
 

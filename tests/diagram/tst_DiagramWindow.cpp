@@ -26,18 +26,19 @@
 
 namespace {
 
-// Follows the diagram window's signals with the main window's steps.
+// Follows what the diagram window's commands tell the session with the main
+// window's steps.
 class FakeMainWindow final {
 public:
     explicit FakeMainWindow(TfrmDiag &window)
     {
-        QObject::connect(&window, &TfrmDiag::startHourChanged, &window,
-                         [this](const QStringList &timeLabels) {
-                             calls << QStringLiteral("refill");
-                             labels = timeLabels;
-                             calls << QStringLiteral("table") << QStringLiteral("drinks");
-                         });
-        QObject::connect(&window, &TfrmDiag::curveChanged, &window,
+        Session &session = window.Diag()->session();
+        QObject::connect(&session, &Session::startHourChanged, &window, [this, &session] {
+            calls << QStringLiteral("refill");
+            labels = platform::toQStringList(session.model().TimeLabels());
+            calls << QStringLiteral("table") << QStringLiteral("drinks");
+        });
+        QObject::connect(&session, &Session::curveChanged, &window,
                          [this] { calls << QStringLiteral("table"); });
     }
 
@@ -859,8 +860,8 @@ void TestDiagramWindow::limitPresets()
     TfrmDiag presetWindow(byPreset);
     showWindow(stepWindow);
     showWindow(presetWindow);
-    QSignalSpy stepSignals(&stepWindow, &TfrmDiag::limitChanged);
-    QSignalSpy presetSignals(&presetWindow, &TfrmDiag::limitChanged);
+    QSignalSpy stepSignals(&stepWindow.Diag()->session(), &Session::limitChanged);
+    QSignalSpy presetSignals(&presetWindow.Diag()->session(), &Session::limitChanged);
     const QString before = commandState(presetWindow, byPreset);
 
     QToolButton *step = button(stepWindow, steps > 0 ? "sbLiniePlus" : "sbLinieMinus");

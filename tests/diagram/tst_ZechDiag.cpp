@@ -646,7 +646,10 @@ void tst_ZechDiag::paintToCanvasLeavesSurfaceAlone()
 {
     auto diag = makeDiagram(530);
     const qint64 surfaceKey = diag->Surface().cacheKey();
+    // The curve changes while the control's own drawing waits.
+    diag->BeginUpdate();
     diag->AddDrink(3, 0.5f, 40.0f);
+    diag->Recalculate();
     QImage target(600, 250, QImage::Format_RGB32);
     target.fill(rgb(Magenta));
 
@@ -654,7 +657,7 @@ void tst_ZechDiag::paintToCanvasLeavesSurfaceAlone()
 
     QCOMPARE(diag->Surface().cacheKey(), surfaceKey);
     QVERIFY(target.copy(0, 0, 530, 170) != diag->Surface());
-    diag->Redraw();
+    diag->EndUpdate();
     QCOMPARE(target.copy(0, 0, 530, 170), diag->Surface());
     QCOMPARE(countPixels(target, rgb(Magenta)), 600 * 250 - 530 * 170);
     QVERIFY(countPixels(diag->Surface(), rgb(diag->LineColor())) > 0);
@@ -727,8 +730,9 @@ void tst_ZechDiag::writesRedrawOnlyWhereTheyShow_data()
         << none << Step([](TZechDiag &d) { d.SetMaxAtMinutes(60); }) << false;
     QTest::newRow("font") << none << Step([](TZechDiag &d) { d.SetDiagFont(QFont("Arial", 20)); })
                           << false;
-    QTest::newRow("person") << withData << Step([](TZechDiag &d) { d.Person().Weight = 60; })
-                            << false;
+    QTest::newRow("person") << withData << Step([](TZechDiag &d) {
+        d.session().setPerson({TSex::Men, 60});
+    }) << false;
     QTest::newRow("AddDrink") << none << Step(withData) << false;
     QTest::newRow("ClearSlot") << withData << Step([](TZechDiag &d) { d.ClearSlot(0); }) << false;
     QTest::newRow("Recalculate with data")

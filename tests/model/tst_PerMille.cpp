@@ -201,6 +201,17 @@ constexpr Drink beer{0, 0.5f, 5.0f}; // 19.725 g
 
 Q_DECLARE_METATYPE(Drinks)
 
+// The curve's numbers are the values its texts read as, made once with them.
+void compareNumbersWithTexts(const PerMilleModel &model)
+{
+    for (int entry = 0; entry < PerMilleModel::EntryCount; ++entry) {
+        const auto at = static_cast<std::size_t>(entry);
+        const long double read = parsePerMille(model.CurveTexts().at(at));
+        QCOMPARE(model.CurveValues()[at], read);
+        QCOMPARE(model.CurveHundredths()[at], std::lround(read * 100));
+    }
+}
+
 class TestPerMille : public QObject {
     Q_OBJECT
 
@@ -465,6 +476,7 @@ void TestPerMille::curveMatchesTheTextRules()
             model.SetMaxAtMinutes(variant % 2 == 0 ? 30 : 60);
             model.ComputeCurve();
             QCOMPARE(platform::toQStringList(model.CurveTexts()), curveThroughTexts(model));
+            compareNumbersWithTexts(model);
         }
     }
 }
@@ -482,6 +494,7 @@ void TestPerMille::hugeLevelsFollowTheTextRules()
         model.ComputeCurve();
         QCOMPARE(platform::toQStringList(model.CurveTexts()), curveThroughTexts(model));
         QVERIFY(parsed(platform::toQStringList(model.CurveTexts()).at(5)) > 1e15L);
+        compareNumbersWithTexts(model);
     }
 }
 

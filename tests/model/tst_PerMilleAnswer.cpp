@@ -4,6 +4,7 @@
 #include "model/PerMilleAnswer.h"
 
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -114,7 +115,10 @@ void TestPerMilleAnswer::slotsOfTheCurve()
     QFETCH(float, limit);
     QCOMPARE(texts.size(), PerMilleModel::SlotCount);
 
-    const CurveAnswer answer = answerCurve(platform::toStrings(texts), limit);
+    std::vector<long> hundredths;
+    for (const QString &text : texts)
+        hundredths.push_back(std::lround(parsePerMille(text.toStdString()) * 100));
+    const CurveAnswer answer = answerCurve(hundredths, limit);
     QTEST(slotOr(answer.peakSlot), "peak");
     QTEST(slotOr(answer.belowLimitSlot), "below");
     QTEST(slotOr(answer.zeroSlot), "zero");

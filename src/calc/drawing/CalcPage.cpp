@@ -7,6 +7,7 @@
 #include "calc/drawing/PathPlace.h"
 #include "core/ProgramInfo.h"
 #include "graphics/Fonts.h"
+#include "graphics/StoredLook.h"
 #include "model/PerMilleAnswer.h"
 #include "print/DiagramPage.h"
 
@@ -82,7 +83,7 @@ void GuiDrawing::writePicture(const CalcRequest &request, const AppSettings &set
 {
     checkedOutputTarget(QStringLiteral("--png"), request.pngPath, storePath);
     const QImage picture =
-        renderDiagram(model, lookFromSettings(settings), pictureSize(request, settings));
+        renderDiagram(model, storedDiagramLook(settings), pictureSize(request, settings));
     savePng(picture, platform::toQString(request.pngPath));
 }
 
@@ -91,16 +92,8 @@ void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &sto
 {
     const QString option = QStringLiteral("--pdf");
     const QString target = checkedOutputTarget(option, request.pdfPath, storePath);
-    PrintPageData data;
-    data.SexIndex = model.Person().Sex == TSex::Men ? 0 : 1;
-    data.WeightText = QString::number(model.Person().Weight);
-    data.CalcFont = platform::arialFont();
-    data.ProgramLine = pageProgramLine();
-    data.Diagram =
-        paperDiagram(model, lookFromSettings(stored.settings),
-                     snapDiagramSize(QSize(stored.settings.DiagBdiag, stored.settings.DiagHdiag)));
-    data.Rows = pageRows(request, model, stored.drinks);
-    data.AnswerLines = platform::toQStringList(answerLines(model));
+    const PrintPageData data = printpage::drinkingPageData(
+        model, stored.settings, pageRows(request, model, stored.drinks), platform::arialFont());
     try {
         printpage::savePdf(target, pageLayout(request), printpage::PdfResolution, data);
     } catch (const platform::UserError &) {

@@ -106,21 +106,6 @@ QImage fastestToWrite(const QImage &picture)
 
 } // namespace
 
-DiagramLook lookFromSettings(const AppSettings &settings)
-{
-    DiagramLook look;
-    look.Grid = settings.DiagGrid;
-    look.LimitLine = settings.DiagLine;
-    look.GridColor = settings.clGrid;
-    look.LimitLineColor = settings.clLine;
-    look.ScalaBackColor = settings.clBack;
-    look.LineColor = settings.clZech;
-    look.FontColor = settings.clFont;
-    look.BackColor = settings.clFontBack;
-    look.ScalaColor = settings.clScala;
-    return look;
-}
-
 QSize pictureSize(const CalcRequest &request, const AppSettings &settings)
 {
     if (request.pictureSize)

@@ -11,10 +11,6 @@
 
 namespace calc {
 
-// The look of the diagram window's control, from the stored colours and
-// switches.
-DiagramLook lookFromSettings(const AppSettings &settings);
-
 // The size asked for on the command line, else the stored diagram size,
 // snapped as the control snaps it.
 QSize pictureSize(const CalcRequest &request, const AppSettings &settings);
