@@ -31,9 +31,6 @@ function(zw_layer name)
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(compiled)
     add_library(zw_${name} STATIC ${sources})
-    # Also linked into the drawing module; Qt asks for this itself, the
-    # layers without Qt have to.
-    set_target_properties(zw_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_include_directories(zw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(zw_${name} PUBLIC ${ARG_DEPS})
   else()
