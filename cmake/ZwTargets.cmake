@@ -21,9 +21,7 @@ function(zw_library name tier)
     endif()
   endforeach()
   add_library(zw_${name} STATIC ${ARG_SOURCES})
-  set_target_properties(zw_${name} PROPERTIES ZW_TIER_RANK ${rank}
-                        # Also linked into position-independent programs.
-                        POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(zw_${name} PROPERTIES ZW_TIER_RANK ${rank})
   target_include_directories(zw_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   if(NOT tier STREQUAL NONE)
     target_link_libraries(zw_${name} PUBLIC Qt6::${tier})

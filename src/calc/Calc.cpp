@@ -125,6 +125,14 @@ bool needsDrawing(const CalcRequest &request)
     return !request.pngPath.empty() || !request.pdfPath.empty();
 }
 
+std::vector<std::string> commandLineArguments(int argc, char *argv[])
+{
+    std::vector<std::string> arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.push_back(platform::validUtf8(argv[index]));
+    return arguments;
+}
+
 std::optional<CalcRequest> parseCommandLine(const std::vector<std::string> &arguments, Output &err)
 {
     try {

@@ -26,6 +26,9 @@ std::string versionText();
 // the hint to --help for a bad argument; returns status.
 int reportError(Output &err, const std::string &message, int status);
 
+// The program's arguments (without its name) as UTF-8.
+std::vector<std::string> commandLineArguments(int argc, char *argv[]);
+
 // The arguments parsed once; nothing after reporting a bad one.
 std::optional<CalcRequest> parseCommandLine(const std::vector<std::string> &arguments, Output &err);
 

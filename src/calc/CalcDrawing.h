@@ -2,7 +2,6 @@
 #pragma once
 
 #include "calc/CalcArguments.h"
-#include "calc/CalcOutput.h"
 #include "model/PerMille.h"
 #include "settings/Settings.h"
 
@@ -25,10 +24,5 @@ public:
     virtual void writePage(const CalcRequest &request, const StoredSettings &stored,
                            PerMilleModel &model, const std::string &storePath) = 0;
 };
-
-// The drawing part as a module beside the program: its entry point runs the
-// whole request under a QGuiApplication.
-using DrawingEntry = int (*)(char *argv[], const CalcRequest &request, Output &out, Output &err);
-constexpr const char *DrawingEntryName = "zechwertCalcDraw";
 
 } // namespace calc

@@ -91,6 +91,39 @@ env -u DISPLAY QT_QPA_PLATFORM=keinplugin HOME="$work/home" XDG_CONFIG_HOME="$wo
 [ $? -ne 0 ] || fail "chosen platform: ignored"
 grep -q keinplugin "$work/err" || fail "chosen platform: not the one asked for"
 
+# The drawing program is looked for beside the program only: a copy alone
+# finds none, neither the one in PATH nor the one in the current folder.
+mkdir "$work/alone" "$work/path" "$work/here"
+cp "$tool" "$work/alone/zechwert-calc"
+cat >"$work/stand-in" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >"$work/handed"
+exit 7
+SCRIPT
+chmod +x "$work/stand-in"
+cp "$work/stand-in" "$work/path/zechwert-calc-draw"
+cp "$work/stand-in" "$work/here/zechwert-calc-draw"
+alone() {
+  (cd "$work/here" && env -u QT_QPA_PLATFORM PATH="$work/path:$PATH" HOME="$work/home" \
+    XDG_CONFIG_HOME="$work/config" "$work/alone/zechwert-calc" "$@" >"$work/out" 2>"$work/err")
+}
+alone --png "$work/alone.png"
+expect_status 1 $? "no drawing program"
+grep -q "^zechwert-calc: Das Zeichenprogramm zechwert-calc-draw fehlt (gesucht: $work/alone/" \
+  "$work/err" || fail "no drawing program: message '$(cat "$work/err")'"
+[ ! -e "$work/handed" ] || fail "no drawing program: one from PATH or the current folder ran"
+[ ! -e "$work/alone.png" ] || fail "no drawing program: a picture was written"
+alone --drink 0/0,5/5
+expect_status 0 $? "text without drawing program"
+[ "$(wc -l <"$work/out")" -eq 97 ] || fail "text without drawing program: not 97 lines"
+
+# Beside the program it takes over the process with the whole command line.
+mv "$work/here/zechwert-calc-draw" "$work/alone/"
+alone --kg 80 --pdf "$work/seite mit Leerzeichen.pdf" --drink "0/0,5/5/Bier vom Fass"
+expect_status 7 $? "drawing program"
+printf '%s\n' --kg 80 --pdf "$work/seite mit Leerzeichen.pdf" --drink "0/0,5/5/Bier vom Fass" |
+  cmp -s - "$work/handed" || fail "drawing program: handed '$(cat "$work/handed")'"
+
 written=$(find "$work/config" "$work/home" -mindepth 1)
 [ -z "$written" ] || fail "settings folders were written: $written"
 

@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree into an empty prefix and checks the tree as a
 # packager and a software centre would: both validators, every icon size, the
-# man pages and the completion against the programs' own --help.
-# install_check.sh BUILD_DIR APP_ID VERSION ICON_SIZES...
+# man pages and the completion against the programs' own --help, and
+# zechwert-calc drawing through its drawing program.
+# install_check.sh BUILD_DIR APP_ID VERSION LIBEXECDIR ICON_SIZES...
 set -uo pipefail
 
-build=$1 id=$2 version=$3
-shift 3
+build=$1 id=$2 version=$3 libexec=$4
+shift 4
 sizes=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,6 +62,15 @@ for program in zechwert zechwert-calc; do
     fail "$program --version: '$(sed -n 1p "$work/version")'"
   sed -n 2p "$work/version" | grep -q '^© [0-9]\{4\} ' || fail "$program --version: no copyright line"
 done
+
+# The drawing program lies in the installation's program folder, not in
+# PATH, and the installed zechwert-calc finds it from its own folder.
+[ -x "$prefix/$libexec/zechwert/zechwert-calc-draw" ] || fail "drawing program not installed"
+[ ! -e "$prefix/bin/zechwert-calc-draw" ] || fail "drawing program installed into bin"
+mkdir "$work/config"
+XDG_CONFIG_HOME="$work/config" "$prefix/bin/zechwert-calc" --drink 0/0,5/5 --png "$work/bild.png" \
+  >/dev/null 2>"$work/draw" || fail "zechwert-calc --png: $(cat "$work/draw")"
+[ "$(png_size "$work/bild.png")" = 434x170 ] || fail "zechwert-calc --png: no picture of 434x170"
 
 # Options as --help lists them: every --word, and the main program's ns.
 help_options() {
