@@ -34,15 +34,11 @@ void configureDiagramPrint(TXPrint &xprint)
 
 void printDiagramPage(TXPrint &xprint, const PrintPageData &data)
 {
-    xprint.BeginDoc();
-    try {
-        DocumentTarget target(xprint.Document());
-        printpage::drawPage(target, data);
-    } catch (...) {
-        xprint.AbortDoc();
-        throw;
-    }
-    xprint.EndDoc();
+    QPrinter &printer = xprint.Printer();
+    // Printers that cannot drop a started job get what was drawn so far.
+    printpage::printPage(xprint.Document(), data,
+                         {[&printer] { printer.abort(); },
+                          [&printer] { return printer.printerState() == QPrinter::Error; }});
 }
 
 bool execPrintDialog(QPrinter &printer, QWidget *parent)

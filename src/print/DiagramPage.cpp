@@ -7,9 +7,9 @@
 #include "graphics/Colors.h"
 #include "graphics/StoredLook.h"
 #include "model/PerMilleAnswer.h"
+#include "print/OutputFile.h"
 #include "print/PageDocument.h"
 
-#include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
@@ -147,16 +147,10 @@ void drawAnswerLines(PageTarget &page, const QStringList &lines, int top)
 // points.
 QString pdfTarget(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        const QFileInfo target(info.canonicalFilePath());
-        if (!target.isFile())
-            failJob();
-        return target.filePath();
-    }
-    if (info.exists() && !info.isFile())
+    const std::optional<QString> file = outputFile(path);
+    if (!file)
         failJob();
-    return info.absoluteFilePath();
+    return *file;
 }
 
 } // namespace
@@ -232,17 +226,20 @@ void configureDocument(PageDocument &document)
     document.SetFont(font);
 }
 
-void printPage(PageDocument &document, const PrintPageData &data)
+void printPage(PageDocument &document, const PrintPageData &data, const JobHooks &hooks)
 {
     document.BeginDoc();
     try {
         DocumentTarget target(document);
         drawPage(target, data);
     } catch (...) {
+        if (hooks.abort)
+            hooks.abort();
         document.AbortDoc();
         throw;
     }
-    if (!document.EndDoc())
+    const bool ended = document.EndDoc();
+    if (!ended || (hooks.failed && hooks.failed()))
         failJob();
 }
 

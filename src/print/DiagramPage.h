@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class PageDocument;
@@ -98,9 +99,17 @@ void drawPage(PageTarget &page, const PrintPageData &data);
 // right and bottom, "MS Sans Serif" 8 points in black.
 void configureDocument(PageDocument &document);
 
-// Draws the page as one document; raises a platform::UserError when the
-// device does not take it whole.
-void printPage(PageDocument &document, const PrintPageData &data);
+// What the device behind a document does besides the document itself: drop
+// a job it has started, and tell that a job failed. A PDF file needs neither.
+struct JobHooks {
+    std::function<void()> abort;
+    std::function<bool()> failed;
+};
+
+// Draws the page as one document. An exception from the drawing aborts the
+// document and goes on to the caller; a document that the device does not
+// take whole raises a platform::UserError.
+void printPage(PageDocument &document, const PrintPageData &data, const JobHooks &hooks = {});
 
 // The resolution of a page written as a PDF file, as Qt's PDF printer has it.
 inline constexpr int PdfResolution = 1200;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/drawing/CalcPicture.h"
 
-#include <QFileInfo>
+#include "print/OutputFile.h"
+
 #include <QImageWriter>
 #include <QSaveFile>
 #include <array>
@@ -124,17 +125,10 @@ QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
 
 QString outputTarget(const QString &option, const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        // Resolved here, so that the file checked is the file written.
-        const QFileInfo target(info.canonicalFilePath());
-        if (!target.isFile())
-            refuseOutputPath(option, path);
-        return target.filePath();
-    }
-    if (info.exists() && !info.isFile())
+    const std::optional<QString> file = printpage::outputFile(path);
+    if (!file)
         refuseOutputPath(option, path);
-    return info.absoluteFilePath();
+    return *file;
 }
 
 void savePng(const QImage &picture, const QString &path)
