@@ -12,6 +12,7 @@ packages=(
   fonts-liberation
   locales # the German locale's sources, for a test under a decimal comma
   xvfb xauth xdotool imagemagick x11-utils openbox
+  valgrind # the start-up benchmark counts instructions with callgrind
   dbus at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI
   ghostscript
   clang libclang-rt-14-dev # the fuzz targets

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the program against a bare Qt program with the same visible
 // content, from spawn until both windows have painted, offscreen and under
-// Xvfb; then the time the print dialog takes to open.
+// Xvfb, in time and in instructions; then the time the print dialog takes to
+// open.
 
 #include "support/ProcessRuns.h"
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
 #include <stdexcept>
@@ -21,6 +26,8 @@ namespace {
 
 constexpr int Runs = 20;
 constexpr std::chrono::milliseconds Timeout(20000);
+// A run under callgrind takes some fifty times as long.
+constexpr std::chrono::milliseconds CountingTimeout(300000);
 
 // An X server of its own on a free display, for the runs under X11.
 class VirtualScreen {
@@ -90,14 +97,74 @@ bench::Command observed(const std::string &program, std::vector<std::string> arg
     return command;
 }
 
+std::string onPath(const std::string &program)
+{
+    const char *path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t begin = 0;
+    while (begin <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', begin), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(begin, end - begin)) / program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        begin = end + 1;
+    }
+    throw std::runtime_error("cannot find " + program + " (package " + program + ")");
+}
+
+std::uint64_t countedInstructions(const std::filesystem::path &profile)
+{
+    std::ifstream in(profile);
+    const std::string key = "summary: ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::stoull(line.substr(key.size()));
+    }
+    throw std::runtime_error("no instruction count in " + profile.string());
+}
+
+// Instructions the process runs from its start until both windows have
+// painted, as callgrind counts them: unlike the time, the same from run to
+// run on a busy machine.
+std::uint64_t instructionsUntilPainted(const bench::Command &base)
+{
+    const bench::PrivateHome home;
+    bench::Command command = base;
+    home.addTo(command);
+    // A process forked on the way, such as the session bus's launcher, writes
+    // a profile of its own.
+    const std::filesystem::path profiles = home.path() / "callgrind.out.";
+    command.arguments.insert(command.arguments.begin(),
+                             {onPath("valgrind"), "--tool=callgrind",
+                              "--callgrind-out-file=" + profiles.string() + "%p"});
+    const bench::Run run = bench::runOnce(command, CountingTimeout);
+    return countedInstructions(profiles.string() + std::to_string(run.pid));
+}
+
+void printInstructions(const char *label, std::uint64_t instructions)
+{
+    std::printf("  %-28s %9.3f  M\n", label, static_cast<double>(instructions) / 1e6);
+}
+
 void compareStartup(const char *title,
                     const std::vector<std::pair<std::string, std::string>> &platform)
 {
-    const bench::Comparison comparison = bench::compareAlternating(
-        observed(ZW_PROGRAM, {"ns"}, platform), observed(ZW_BARE, {}, platform), Runs, Timeout);
+    const bench::Command program = observed(ZW_PROGRAM, {"ns"}, platform);
+    const bench::Command bare = observed(ZW_BARE, {}, platform);
+    const bench::Comparison comparison = bench::compareAlternating(program, bare, Runs, Timeout);
     std::printf("Start-up until both windows have painted, %s, %d runs each, alternating\n", title,
                 Runs);
     bench::printComparison("zechwert", "bare Qt", comparison);
+
+    const std::uint64_t programInstructions = instructionsUntilPainted(program);
+    const std::uint64_t bareInstructions = instructionsUntilPainted(bare);
+    std::printf("Instructions until both windows have painted, %s, one run each under callgrind\n",
+                title);
+    printInstructions("zechwert", programInstructions);
+    printInstructions("bare Qt", bareInstructions);
+    std::printf("  %-28s %9.3f  x\n", "ratio",
+                static_cast<double>(programInstructions) / static_cast<double>(bareInstructions));
 }
 
 // Milliseconds from choosing "&Drucken" until the print dialog has painted.

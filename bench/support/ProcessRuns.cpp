@@ -99,6 +99,7 @@ Run runOnce(const Command &command, std::chrono::milliseconds timeout)
     Run run;
     run.milliseconds = std::chrono::duration<double, std::milli>(end - start).count();
     run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    run.pid = pid;
     return run;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Command {
 struct Run {
     double milliseconds = 0;
     double peakMiB = 0;
+    pid_t pid = 0;
 };
 
 // Throws std::runtime_error when the program cannot be started, is killed

@@ -19,9 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QSet>
 #include <QWindow>
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -44,47 +42,6 @@ void setProgramIcon()
 {
     QApplication::setWindowIcon(QIcon(platform::readPng(QStringLiteral(":/icons/zechwert.png"))));
 }
-
-// Loading the icon would hold up the first picture: it comes once every
-// window that is up has painted; windows that open later get it then.
-class IconAfterFirstPicture final : public QObject {
-public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject *receiver, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && receiver->isWidgetType()) {
-            m_painted.insert(static_cast<QWidget *>(receiver)->window());
-            if (everyWindowPainted()) {
-                QCoreApplication::instance()->removeEventFilter(this);
-                // Behind whatever is queued by then, such as the flush of
-                // the picture to the screen.
-                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
-            }
-        }
-        return false;
-    }
-
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::User)
-            return QObject::event(event);
-        setProgramIcon();
-        deleteLater();
-        return true;
-    }
-
-private:
-    bool everyWindowPainted() const
-    {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        return std::all_of(windows.begin(), windows.end(), [this](QWidget *window) {
-            return !window->isVisible() || m_painted.contains(window);
-        });
-    }
-
-    QSet<QWidget *> m_painted;
-};
 
 bool isExposed(const QWidget &window)
 {
@@ -144,11 +101,9 @@ void initialiseApplication(QApplication &app, const platform::InstanceLock &lock
     registerIconResources();
     app.setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
     app.setDesktopFileName(QString::fromUtf8(AppId));
-    if (lock.problem().isEmpty()) {
-        app.installEventFilter(new IconAfterFirstPicture(&app));
-    } else {
-        // The report comes before any window, with the icon.
-        setProgramIcon();
+    // Before the lock's report, which comes before any window and shows it.
+    setProgramIcon();
+    if (!lock.problem().isEmpty()) {
         platform::showMessage(lockProblemText(lock),
                               QString::fromLatin1(platform::ApplicationTitle),
                               platform::MessageIcon::Warning);

@@ -27,9 +27,9 @@ QString singleInstanceName(const QString &programFile);
 // The running program's file, argv[0] when the system does not tell.
 QString programFile(const char *argv0);
 
-// Sets the title "Zechwert" and the program's icon, the icon once the first
-// window has painted; tells the user, with the icon, when the single-instance
-// lock had to do without its usual folder or without a lock at all.
+// Sets the title "Zechwert" and the program's icon; tells the user, with the
+// icon, when the single-instance lock had to do without its usual folder or
+// without a lock at all.
 void initialiseApplication(QApplication &app, const platform::InstanceLock &lock);
 
 // Reads the settings and the drink table from the store before any window

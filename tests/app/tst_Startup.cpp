@@ -396,26 +396,9 @@ void TestStartup::titleAndLockReport()
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zechwert"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.zechwert.zechwert"));
     QCOMPARE(int(sink.messages.size()), messages);
-    if (messages == 0) {
-        // The icon comes once every window that is up has painted, and they get it.
-        QVERIFY(QGuiApplication::windowIcon().isNull());
-        QWidget first;
-        QWidget second;
-        second.setUpdatesEnabled(false);
-        first.show();
-        second.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&first));
-        QVERIFY(QTest::qWaitForWindowExposed(&second));
-        QTest::qWait(100);
-        QVERIFY(QGuiApplication::windowIcon().isNull());
-        second.setUpdatesEnabled(true);
-        second.update();
-        QTRY_COMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
-        for (const QWidget *window : {&first, &second})
-            QCOMPARE(window->windowHandle()->icon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
-        return;
-    }
     QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
+    if (messages == 0)
+        return;
     const platform::Message &message = sink.messages.front();
     QCOMPARE(message.caption, std::string("Zechwert"));
     QCOMPARE(message.icon, platform::MessageIcon::Warning);
