@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/Glyphs.h"
+#include "graphics/Glyphs.h"
 
-#include "widgets/GlyphDrawing.h"
+#include "graphics/GlyphDrawing.h"
 
 #include <QImage>
 #include <QPainter>

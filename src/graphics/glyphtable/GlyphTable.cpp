@@ -2,7 +2,7 @@
 // Writes every glyph at every size as premultiplied ARGB words, so that the
 // program shows them without painting at start-up: glyph by glyph, each in
 // the order of GlyphSizes.
-#include "widgets/GlyphDrawing.h"
+#include "graphics/GlyphDrawing.h"
 
 #include <QGuiApplication>
 #include <QImage>

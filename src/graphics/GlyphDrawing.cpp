@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/GlyphDrawing.h"
+#include "graphics/GlyphDrawing.h"
 
 #include <QFont>
 #include <QPainter>

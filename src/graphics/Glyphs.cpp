@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/Glyphs.h"
+#include "graphics/Glyphs.h"
 
-#include "widgets/GlyphDrawing.h"
+#include "graphics/GlyphDrawing.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
@@ -15,7 +15,7 @@
 namespace widgets {
 namespace {
 
-#include "widgets/GlyphTable.inc"
+#include "graphics/GlyphTable.inc"
 
 // The size of the drawing that an icon of all three sizes would take for a
 // request: the smallest that covers its area, else the largest.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "widgets/Glyphs.h"
+#include "graphics/Glyphs.h"
 
 #include <QImage>
 #include <array>
