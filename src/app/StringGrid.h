@@ -33,5 +33,10 @@ public:
     CellPos MouseCoord(const QPoint &pos) const;
 
 private:
+    // The table's own count leaves out the header row; RowCount is the one
+    // to use, so the other is out of reach.
+    using QTableWidget::rowCount;
+    using QTableWidget::setRowCount;
+
     QTableWidgetItem *newDataItem(const QString &text) const;
 };
