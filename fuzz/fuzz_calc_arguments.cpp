@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
     std::vector<std::string> arguments;
-    for (const std::string &part : platform::splitText(bytes, '\0'))
-        arguments.push_back(platform::validUtf8(part));
+    for (const std::string &part : core::splitText(bytes, '\0'))
+        arguments.push_back(core::validUtf8(part));
     try {
         const calc::CalcRequest request = calc::parseArguments(arguments);
         const std::vector<std::string> labels{"14:00", "14:30"};

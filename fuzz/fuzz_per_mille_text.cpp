@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     try {
         (void)parsePerMille(std::string_view(reinterpret_cast<const char *>(data), size));
-    } catch (const platform::UserError &) {
+    } catch (const core::UserError &) {
     }
     constexpr std::size_t valueBytes = 10; // the x87 format's significant bytes
     if (size < valueBytes)

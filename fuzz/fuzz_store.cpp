@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             static_cast<qint64>(size))
         std::abort();
     file.close();
-    platform::RegistryStore store(path.toStdString(), platform::RegistryStore::Mode::ReadOnly);
+    store::RegistryStore store(path.toStdString(), store::RegistryStore::Mode::ReadOnly);
     AppSettings settings;
     DrinkTable drinks;
     try {
         LoadSettings(store, settings, drinks);
-    } catch (const platform::UserError &) {
+    } catch (const core::UserError &) {
     }
     if (settings.DiagKg < 40 || settings.DiagKg > 200)
         std::abort();

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string text =
-        platform::validUtf8(std::string_view(reinterpret_cast<const char *>(data), size));
+        core::validUtf8(std::string_view(reinterpret_cast<const char *>(data), size));
     if (const auto integer = readStoredInteger(text)) {
         if (readStoredInteger(std::to_string(*integer)) != integer)
             std::abort();

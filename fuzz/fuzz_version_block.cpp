@@ -7,10 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray block(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    if (const auto info = platform::VersionInfo::fromBlock(block)) {
+    if (const auto info = about::VersionInfo::fromBlock(block)) {
         if (const auto translation = info->firstTranslation())
             (void)info->value(
-                platform::VersionInfo::stringPath(*translation, QStringLiteral("FileVersion")));
+                about::VersionInfo::stringPath(*translation, QStringLiteral("FileVersion")));
     }
     return 0;
 }

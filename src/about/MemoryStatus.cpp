@@ -10,7 +10,7 @@
 #include <sys/sysinfo.h>
 #include <utility>
 
-namespace platform {
+namespace about {
 namespace {
 
 std::function<MemoryStatus()> &sourceOverride()
@@ -120,4 +120,4 @@ void setMemoryStatusSourceForTesting(std::function<MemoryStatus()> source)
     sourceOverride() = std::move(source);
 }
 
-} // namespace platform
+} // namespace about

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace platform {
+namespace about {
 
 // The seven memory figures of the system, in bytes except the load.
 struct MemoryStatus {
@@ -40,4 +40,4 @@ MemoryStatus currentMemoryStatus();
 // restores the system's.
 void setMemoryStatusSourceForTesting(std::function<MemoryStatus()> source);
 
-} // namespace platform
+} // namespace about

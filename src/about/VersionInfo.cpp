@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace about {
 namespace {
 
 // Far above what the build writes; a damaged file cannot make us allocate much.
@@ -213,4 +213,4 @@ QString VersionInfo::stringPath(VersionTranslation translation, const QString &k
            key;
 }
 
-} // namespace platform
+} // namespace about

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-namespace platform {
+namespace about {
 
 // The version block that the build embeds in a program file: the section
 // VersionSectionName of a 64-bit ELF file. Its bytes are VersionBlockMagic,
@@ -45,4 +45,4 @@ private:
     std::map<QString, QString> m_values; // by path in lower case
 };
 
-} // namespace platform
+} // namespace about

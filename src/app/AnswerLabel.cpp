@@ -23,7 +23,7 @@ QLabel *createAnswerLabel(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("lbAuskunft"));
     label->setAccessibleName(QStringLiteral("Auskunft"));
-    label->setFont(platform::formFont());
+    label->setFont(graphics::formFont());
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setGeometry(AnswerLeft, AnswerTop, AnswerWidth, AnswerHeight);
@@ -32,5 +32,5 @@ QLabel *createAnswerLabel(QWidget *parent)
 
 void showAnswer(QLabel &label, const PerMilleModel &model)
 {
-    label.setText(platform::toQStringList(answerLines(model)).join(u'\n'));
+    label.setText(bridge::toQStringList(answerLines(model)).join(u'\n'));
 }

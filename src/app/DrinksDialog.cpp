@@ -160,7 +160,7 @@ void TfrmDrinks::FormCreate(const QRect &mainFrame)
 {
     setWindowTitle(QStringLiteral("Getränke und Vol%"));
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(platform::formFont());
+    setFont(graphics::formFont());
     m_selectedColumn = NameColumn;
     createGrid();
     placeBelow(mainFrame);
@@ -268,16 +268,16 @@ bool TfrmDrinks::FormCloseQuery()
             continue;
         const std::optional<float> value = readStrength(strength);
         if (!value) {
-            platform::showMessage(QStringLiteral("Ungültige Vol% - Eingabe !"),
-                                  QStringLiteral("Fehler"), platform::MessageIcon::Error);
+            desktop::showMessage(QStringLiteral("Ungültige Vol% - Eingabe !"),
+                                 QStringLiteral("Fehler"), core::MessageIcon::Error);
             return false;
         }
         rebuilt[count++] =
-            DrinkDefinition{platform::leftWhole(name.toStdString(), DrinkNameMaxLength), *value};
+            DrinkDefinition{bridge::leftWhole(name.toStdString(), DrinkNameMaxLength), *value};
     }
     if (count == 0) {
-        platform::showMessage(QStringLiteral("Mindestens 1 Eintrag muss vorhanden sein !"),
-                              QStringLiteral("Fehler"), platform::MessageIcon::Error);
+        desktop::showMessage(QStringLiteral("Mindestens 1 Eintrag muss vorhanden sein !"),
+                             QStringLiteral("Fehler"), core::MessageIcon::Error);
         return false;
     }
     m_drinks = rebuilt;

@@ -13,7 +13,7 @@ void linkWindows(TfrmMain &main, TfrmDiag &diag)
 
 void bringWindowsToFront(TfrmMain &main, TfrmDiag &diag)
 {
-    platform::bringToFront(&main);
+    desktop::bringToFront(&main);
     if (diag.isVisible())
-        platform::bringToFront(&diag);
+        desktop::bringToFront(&diag);
 }

@@ -89,7 +89,7 @@ QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geome
     auto *combo = new QComboBox(parent);
     combo->setToolTip(hint);
     combo->setMaxVisibleItems(10);
-    platform::wheelOnlyWhenFocused(combo);
+    desktop::wheelOnlyWhenFocused(combo);
     combo->setGeometry(geometry);
     return combo;
 }
@@ -109,7 +109,7 @@ void typeAnyAmount(QComboBox *combo)
 } // namespace
 
 TfrmMain::TfrmMain(Session &session, AppSettings &settings, DrinkTable &drinks,
-                   platform::RegistryStore &store, QWidget *parent)
+                   store::RegistryStore &store, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_settings(settings), m_drinks(drinks),
       m_store(store)
 {
@@ -120,12 +120,12 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate()
 {
-    setWindowTitle(QString::fromLatin1(platform::ApplicationTitle));
+    setWindowTitle(QString::fromLatin1(desktop::ApplicationTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    platform::offerNoMaximise(this);
-    setFont(platform::formFont());
+    desktop::offerNoMaximise(this);
+    setFont(graphics::formFont());
     createMenus();
     createClientArea();
     connectHandlers();
@@ -134,7 +134,7 @@ void TfrmMain::FormCreate()
     chainTabOrder();
 
     UpDateAuswahl();
-    platform::setOuterGeometry(
+    desktop::setOuterGeometry(
         this, QRect(m_settings.MainLeft, m_settings.MainTop, FixedWidth, m_settings.MainHeight));
     // Installed after the geometry watcher, so the limits follow a new
     // decoration before the wanted outer size is applied again.
@@ -222,7 +222,7 @@ void TfrmMain::createMenus()
     mInfo = about->addAction(QStringLiteral("In&fo"));
 
     PopupMenu = new QMenu(this);
-    PopupMenu->setFont(platform::formFont());
+    PopupMenu->setFont(graphics::formFont());
     EintragLoeschen = PopupMenu->addAction(QStringLiteral("Einträge für diese Uhrzeit löschen"));
 }
 
@@ -271,7 +271,7 @@ void TfrmMain::createPanel2()
                          QStringLiteral("Berechnung ausführen"));
     sbCalc->setGeometry(412, buttonTop, 72, 58);
     sbCalc->setIconSize(QSize(32, 32));
-    sbCalc->setFont(platform::arialFont());
+    sbCalc->setFont(graphics::arialFont());
     lbAuskunft = createAnswerLabel(Panel2);
 
     createInputRow();
@@ -286,7 +286,7 @@ void TfrmMain::createInputRow()
     weight->setGeometry(74, inputTop, 50, inputHeight);
     // Tab reaches it; a click does not keep the focus there.
     weight->setFocusPolicy(Qt::TabFocus);
-    platform::wheelOnlyWhenFocused(weight);
+    desktop::wheelOnlyWhenFocused(weight);
     weight->setToolTip(QStringLiteral("Gewicht in Kg"));
     weight->setAccessibleName(weight->toolTip());
     UpDKg = weight;
@@ -396,7 +396,7 @@ void TfrmMain::mHilfeClick()
 
 void TfrmMain::mInfoClick()
 {
-    ShowInfoBox(this, platform::outerGeometry(this));
+    ShowInfoBox(this, desktop::outerGeometry(this));
 }
 
 void TfrmMain::setHeaders()
@@ -421,14 +421,14 @@ void TfrmMain::FormShow()
 {
     Q_EMIT firstShown();
     cbLiter->setCurrentIndex(0);
-    RefillTimeChooser(platform::toQStringList(m_session.model().TimeLabels()));
+    RefillTimeChooser(bridge::toQStringList(m_session.model().TimeLabels()));
     UpDateGZechwert();
     FocusPanel();
 }
 
 void TfrmMain::followStartHour()
 {
-    RefillTimeChooser(platform::toQStringList(m_session.model().TimeLabels()));
+    RefillTimeChooser(bridge::toQStringList(m_session.model().TimeLabels()));
     UpDateGZechwert();
 }
 
@@ -445,7 +445,7 @@ void TfrmMain::UpDateGZechwert()
         gZechwert->SetCell(0, i + 1, threeBlanks + cbZeit->itemText(i));
     const std::vector<std::string> &texts = m_session.model().CurveTexts();
     for (int j = 0; j < slotCount; ++j)
-        gZechwert->SetCell(1, j + 1, threeBlanks + platform::toQString(texts[j]));
+        gZechwert->SetCell(1, j + 1, threeBlanks + bridge::toQString(texts[j]));
     UpDateAuskunft();
 }
 
@@ -459,7 +459,7 @@ void TfrmMain::UpDateAuswahl()
     cbGetraenk->clear();
     for (const DrinkDefinition &drink : m_drinks) {
         if (!drink.Name.empty())
-            cbGetraenk->addItem(platform::toQString(drink.Name));
+            cbGetraenk->addItem(bridge::toQString(drink.Name));
     }
     cbGetraenk->setCurrentIndex(cbGetraenk->count() > 0 ? 0 : -1);
 }
@@ -489,8 +489,7 @@ IntakeEntry TfrmMain::chosenEntry() const
     IntakeEntry entry;
     entry.Slot = static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF);
     entry.TimeText = (twoBlanks + cbZeit->currentText()).left(TimeTextMaxLength);
-    entry.DrinkText =
-        platform::leftWhole(twoBlanks + cbGetraenk->currentText(), DrinkTextMaxLength);
+    entry.DrinkText = bridge::leftWhole(twoBlanks + cbGetraenk->currentText(), DrinkTextMaxLength);
     entry.LitresText = (twoBlanks + cbLiter->currentText().trimmed()).left(LitresTextMaxLength);
     return entry;
 }
@@ -500,12 +499,12 @@ void TfrmMain::sbCalcClick()
     const int drink = cbGetraenk->currentIndex();
     // The chooser is empty only when the table holds no drink.
     if (drink < 0 || drink >= DrinkTableRows)
-        throw platform::UserError("Es ist kein Getränk definiert. Bitte zuerst unter "
-                                  "Getränkedefinitionen ein Getränk anlegen.");
+        throw core::UserError("Es ist kein Getränk definiert. Bitte zuerst unter "
+                              "Getränkedefinitionen ein Getränk anlegen.");
     const std::optional<float> litres = litresOf(cbLiter->currentText());
     if (!litres) {
-        platform::showMessage(QStringLiteral("Ungültige Literangabe !"), QStringLiteral("Fehler"),
-                              platform::MessageIcon::Error);
+        desktop::showMessage(QStringLiteral("Ungültige Literangabe !"), QStringLiteral("Fehler"),
+                             core::MessageIcon::Error);
         return;
     }
     const float strength = m_drinks[static_cast<std::size_t>(drink)].Strength;
@@ -656,8 +655,8 @@ void TfrmMain::mDefinitionenClick()
 // manager maximised it or moved its frame off the edge.
 void TfrmMain::collectGeometry()
 {
-    const QRect outer = platform::outerGeometry(this);
-    const QRect main = platform::fittedFrame(outer, platform::availableAreaOf(outer));
+    const QRect outer = desktop::outerGeometry(this);
+    const QRect main = desktop::fittedFrame(outer, desktop::availableAreaOf(outer));
     m_settings.MainTop = main.top();
     m_settings.MainLeft = main.left();
     m_settings.MainHeight = main.height();
@@ -672,11 +671,11 @@ bool TfrmMain::FormCloseQuery()
     } catch (const std::exception &error) {
         // The window stays open and keeps working with its list, unless the
         // user would rather lose this run's settings than be unable to quit.
-        platform::showErrorBox(platform::errorText(error));
-        return platform::askQuestion(
+        desktop::showErrorBox(desktop::errorText(error));
+        return desktop::askQuestion(
             QStringLiteral("Die Einstellungen konnten nicht gespeichert werden. "
                            "Zechwert trotzdem beenden?"),
-            QString::fromLatin1(platform::ApplicationTitle), platform::MessageIcon::Warning);
+            QString::fromLatin1(desktop::ApplicationTitle), core::MessageIcon::Warning);
     }
     return true;
 }

@@ -26,7 +26,7 @@ class QToolButton;
 class InputKind;
 class StringGrid;
 
-namespace platform {
+namespace store {
 class RegistryStore;
 }
 
@@ -42,7 +42,7 @@ public:
 
     // Runs FormCreate with the settings and drinks loaded before.
     TfrmMain(Session &session, AppSettings &settings, DrinkTable &drinks,
-             platform::RegistryStore &store, QWidget *parent = nullptr);
+             store::RegistryStore &store, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     const IntakeList &Entries() const { return m_session.intake(); }
@@ -126,7 +126,7 @@ private:
     Session &m_session;
     AppSettings &m_settings;
     DrinkTable &m_drinks;
-    platform::RegistryStore &m_store;
+    store::RegistryStore &m_store;
     QLabel *lbAuskunft = nullptr;
     // Made on the first print: a printer loads the print system and asks the
     // print server, which a start that never prints does not need.

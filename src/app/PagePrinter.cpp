@@ -93,7 +93,7 @@ void TXPrint::EndDoc()
         return;
     const bool ended = m_document.EndDoc();
     if (!ended || m_printer.printerState() == QPrinter::Error)
-        throw platform::UserError("Der Druckauftrag konnte nicht abgeschlossen werden");
+        throw core::UserError("Der Druckauftrag konnte nicht abgeschlossen werden");
 }
 
 void TXPrint::AbortDoc()

@@ -55,10 +55,10 @@ public:
     bool DocumentOpen() const { return m_document.DocumentOpen(); }
 
     // Starts the one-page document; a printer that cannot start it raises a
-    // platform::UserError and leaves the component idle.
+    // core::UserError and leaves the component idle.
     void BeginDoc() { m_document.BeginDoc(); }
     // Ends the document and gives the canvas font back as it was at BeginDoc;
-    // raises a platform::UserError when the printer reports a failed job.
+    // raises a core::UserError when the printer reports a failed job.
     void EndDoc();
     // Drops the document instead; the canvas font is given back as by EndDoc.
     void AbortDoc();

@@ -55,8 +55,8 @@ void printDrinkingDiagram(QWidget *parent, TXPrint &xprint, const PrintPageData 
     if (!showDialog(xprint.Printer(), parent))
         return;
     if (xprint.Printing()) {
-        platform::showMessage(QString::fromUtf8(BusyMessage), QStringLiteral("Information"),
-                              platform::MessageIcon::Information);
+        desktop::showMessage(QString::fromUtf8(BusyMessage), QStringLiteral("Information"),
+                             core::MessageIcon::Information);
         return;
     }
     // Lets the windows under the closed dialog repaint; clicks wait until the

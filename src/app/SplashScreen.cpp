@@ -36,7 +36,7 @@ QFont crisp(QFont font)
 
 QFont titleFont()
 {
-    QFont font = platform::arialFont();
+    QFont font = graphics::arialFont();
     font.setPixelSize(27);
     font.setBold(true);
     return crisp(font);
@@ -54,7 +54,7 @@ TfrmSplash::TfrmSplash(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(FormWidth, FormHeight);
-    move((platform::screenWidth() - FormWidth) / 2, (platform::screenHeight() - FormHeight) / 2);
+    move((desktop::screenWidth() - FormWidth) / 2, (desktop::screenHeight() - FormHeight) / 2);
 
     createImage();
     createTitle();
@@ -66,7 +66,7 @@ void TfrmSplash::createImage()
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    const QPixmap picture = platform::readPng(QStringLiteral(":/splash/splash.png"));
+    const QPixmap picture = graphics::readPng(QStringLiteral(":/splash/splash.png"));
     Image1->setPixmap(picture);
     Image1->setGeometry(QRect(QPoint(0, 0), picture.size()));
 }
@@ -77,11 +77,11 @@ void TfrmSplash::createTitle()
     ShadowedLabel1->setObjectName(QStringLiteral("ShadowedLabel1"));
     ShadowedLabel1->setGeometry(15, 280, 187, 32);
     ShadowedLabel1->setFont(titleFont());
-    ShadowedLabel1->setFontColor(platform::clBlue);
+    ShadowedLabel1->setFontColor(core::clBlue);
     ShadowedLabel1->setTransparent(true);
     ShadowedLabel1->setShadowType(TShadowedLabel::shdDRight);
     ShadowedLabel1->setSolidShadow(true);
-    ShadowedLabel1->setShadowColor(platform::clWhite);
+    ShadowedLabel1->setShadowColor(core::clWhite);
     ShadowedLabel1->setShadowDown(2);
     ShadowedLabel1->setShadowLeft(2);
     ShadowedLabel1->setCaption(QString::fromUtf8(ProgramLine));
@@ -91,9 +91,9 @@ void TfrmSplash::createCopyright()
 {
     Label1 = new QLabel(QString::fromUtf8(CopyrightLine), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(crisp(platform::formFont()));
+    Label1->setFont(crisp(graphics::formFont()));
     QPalette palette = Label1->palette();
-    palette.setColor(QPalette::WindowText, platform::toQColor(platform::clBlue));
+    palette.setColor(QPalette::WindowText, graphics::toQColor(core::clBlue));
     Label1->setPalette(palette);
     Label1->move(15, 309);
     Label1->adjustSize();

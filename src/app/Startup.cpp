@@ -40,7 +40,7 @@ constexpr int ExposeTimeoutMs = 1000;
 
 void setProgramIcon()
 {
-    QApplication::setWindowIcon(QIcon(platform::readPng(QStringLiteral(":/icons/zechwert.png"))));
+    QApplication::setWindowIcon(QIcon(graphics::readPng(QStringLiteral(":/icons/zechwert.png"))));
 }
 
 bool isExposed(const QWidget &window)
@@ -65,12 +65,12 @@ void paintAtOnce(QWidget &window)
     QGuiApplication::sync();
 }
 
-QString lockProblemText(const platform::InstanceLock &lock)
+QString lockProblemText(const instance::InstanceLock &lock)
 {
     QString text = QStringLiteral("Die Sperre gegen einen zweiten Start von Zechwert ließ sich "
                                   "nicht wie vorgesehen einrichten:\n") +
                    lock.problem();
-    if (lock.state() == platform::InstanceLock::State::Held) {
+    if (lock.state() == instance::InstanceLock::State::Held) {
         text += QStringLiteral("\nZechwert verwendet stattdessen „%1“.").arg(lock.lockFile());
     } else {
         text += QStringLiteral("\nZechwert läuft ohne diese Sperre; ein zweiter Start wird "
@@ -94,19 +94,18 @@ QString programFile(const char *argv0)
     return running.isEmpty() ? QFile::decodeName(argv0) : running;
 }
 
-void initialiseApplication(QApplication &app, const platform::InstanceLock &lock)
+void initialiseApplication(QApplication &app, const instance::InstanceLock &lock)
 {
     // The name, not the display name: Qt would add a display name to every
     // window title.
     registerIconResources();
-    app.setApplicationName(QString::fromLatin1(platform::ApplicationTitle));
+    app.setApplicationName(QString::fromLatin1(desktop::ApplicationTitle));
     app.setDesktopFileName(QString::fromUtf8(AppId));
     // Before the lock's report, which comes before any window and shows it.
     setProgramIcon();
     if (!lock.problem().isEmpty()) {
-        platform::showMessage(lockProblemText(lock),
-                              QString::fromLatin1(platform::ApplicationTitle),
-                              platform::MessageIcon::Warning);
+        desktop::showMessage(lockProblemText(lock), QString::fromLatin1(desktop::ApplicationTitle),
+                             core::MessageIcon::Warning);
     }
 }
 
@@ -147,17 +146,17 @@ void showSplashScreen(const SplashClock &clock)
     splash->close();
 }
 
-void loadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks)
+void loadSettings(store::RegistryStore &store, AppSettings &settings, DrinkTable &drinks)
 {
     ClearDrinkTable(drinks);
     try {
         LoadSettings(store, settings, drinks);
     } catch (const std::exception &error) {
         // The windows are still created, with what could be read.
-        platform::showErrorBox(platform::errorText(error));
+        desktop::showErrorBox(desktop::errorText(error));
     }
     PlaceWindowsForStart(settings, HasStoredWindowPosition(store), TfrmMain::FixedWidth,
-                         platform::availableAreas());
+                         desktop::availableAreas());
 }
 
 } // namespace startup

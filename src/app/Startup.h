@@ -10,10 +10,12 @@
 
 class QApplication;
 
-namespace platform {
+namespace instance {
 class InstanceLock;
+}
+namespace store {
 class RegistryStore;
-} // namespace platform
+}
 
 // The steps of the program's start that main() runs in order.
 namespace startup {
@@ -30,12 +32,12 @@ QString programFile(const char *argv0);
 // Sets the title "Zechwert" and the program's icon; tells the user, with the
 // icon, when the single-instance lock had to do without its usual folder or
 // without a lock at all.
-void initialiseApplication(QApplication &app, const platform::InstanceLock &lock);
+void initialiseApplication(QApplication &app, const instance::InstanceLock &lock);
 
 // Reads the settings and the drink table from the store before any window
 // exists; what cannot be read is reported and left at its default. Places
 // the windows for a first start when the store holds no position.
-void loadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks);
+void loadSettings(store::RegistryStore &store, AppSettings &settings, DrinkTable &drinks);
 
 // The splash screen shows unless the first argument is exactly "ns".
 bool splashWanted(const QStringList &argumentsAfterProgram);

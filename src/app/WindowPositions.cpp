@@ -23,11 +23,11 @@ void PlaceWindowsForStart(AppSettings &settings, bool positionsStored, int mainW
     QRect main(QPoint(settings.MainLeft, settings.MainTop), mainSize);
     QRect diag(QPoint(settings.DiagLeft, settings.DiagTop), diagSize);
     if (positionsStored) {
-        main = platform::rescuedFrame(main, areas);
-        diag = platform::rescuedFrame(diag, areas);
+        main = desktop::rescuedFrame(main, areas);
+        diag = desktop::rescuedFrame(diag, areas);
     } else {
-        const platform::WindowPair pair =
-            platform::firstStartPlacement(mainSize, diagSize, areas.front());
+        const desktop::WindowPair pair =
+            desktop::firstStartPlacement(mainSize, diagSize, areas.front());
         main = pair.main;
         diag = pair.second;
     }

@@ -44,17 +44,17 @@ int main(int argc, char **argv)
     // A second start of the same program shows nothing: it brings the
     // running copy to the front and ends.
     const QString instanceName = startup::singleInstanceName(startup::programFile(argv[0]));
-    const platform::InstanceLock instanceLock(instanceName);
-    if (instanceLock.state() == platform::InstanceLock::State::TakenByOther) {
-        platform::requestRaise(instanceLock.folder(), instanceName);
+    const instance::InstanceLock instanceLock(instanceName);
+    if (instanceLock.state() == instance::InstanceLock::State::TakenByOther) {
+        instance::requestRaise(instanceLock.folder(), instanceName);
         return 0;
     }
 
-    platform::Application app(argc, argv);
+    desktop::Application app(argc, argv);
     startup::initialiseApplication(app, instanceLock);
     AppSettings settings;
     DrinkTable drinks;
-    platform::RegistryStore store;
+    store::RegistryStore store;
     startup::loadSettings(store, settings, drinks);
 
     Session session;
@@ -62,13 +62,13 @@ int main(int argc, char **argv)
     // Owned by the main window, so it stays in front of it and ends with it.
     TfrmDiag frmDiag(settings, session, &frmMain);
     linkWindows(frmMain, frmDiag);
-    const platform::RaiseListener raiseListener(instanceLock.folder(), instanceName);
-    QObject::connect(&raiseListener, &platform::RaiseListener::raiseRequested, &frmMain,
+    const instance::RaiseListener raiseListener(instanceLock.folder(), instanceName);
+    QObject::connect(&raiseListener, &instance::RaiseListener::raiseRequested, &frmMain,
                      [&frmMain, &frmDiag] { bringWindowsToFront(frmMain, frmDiag); });
 
     // A logout or kill ends the program as its close button does, with the save.
-    platform::QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, &frmMain,
+    instance::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &instance::QuitSignals::quitRequested, &frmMain,
                      &QWidget::close);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frmMain,
                      [&frmMain](QSessionManager &manager) {

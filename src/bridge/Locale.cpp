@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace bridge {
 namespace {
 std::optional<QLocale> overriddenLocale;
 }
@@ -19,8 +19,8 @@ void setUserLocale(const QLocale &locale)
 {
     overriddenLocale = locale;
     const QString separator = locale.decimalPoint();
-    setDecimalSeparator(separator.isEmpty() ? std::string(".")
-                                            : QString(separator.front()).toStdString());
+    core::setDecimalSeparator(separator.isEmpty() ? std::string(".")
+                                                  : QString(separator.front()).toStdString());
 }
 
-} // namespace platform
+} // namespace bridge

@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-namespace platform {
+namespace bridge {
 
 // The user's number settings. Tests fix them so separators never vary by
 // machine. Setting one also sets its decimal separator for the rules that
@@ -11,4 +11,4 @@ namespace platform {
 QLocale userLocale();
 void setUserLocale(const QLocale &locale);
 
-} // namespace platform
+} // namespace bridge

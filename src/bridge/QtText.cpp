@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bridge/QtText.h"
 
-namespace platform {
+namespace bridge {
 
 QStringList toQStringList(const std::vector<std::string> &texts)
 {
@@ -21,4 +21,4 @@ std::vector<std::string> toStrings(const QStringList &texts)
     return strings;
 }
 
-} // namespace platform
+} // namespace bridge

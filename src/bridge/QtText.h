@@ -10,7 +10,7 @@
 #include <vector>
 
 // The edge between the rules kept in UTF-8 and the windows' QStrings.
-namespace platform {
+namespace bridge {
 
 inline QString toQString(const std::string &text)
 {
@@ -20,6 +20,8 @@ inline QString toQString(const std::string &text)
 QStringList toQStringList(const std::vector<std::string> &texts);
 std::vector<std::string> toStrings(const QStringList &texts);
 
+using core::leftWhole;
+
 // At most `units` UTF-16 units of the text, without keeping half of a
 // character that takes two of them.
 inline QString leftWhole(const QString &text, qsizetype units)
@@ -28,4 +30,4 @@ inline QString leftWhole(const QString &text, qsizetype units)
         leftWhole(text.toStdString(), static_cast<std::size_t>(std::max<qsizetype>(units, 0))));
 }
 
-} // namespace platform
+} // namespace bridge

@@ -20,18 +20,18 @@ constexpr std::string_view ProgramName = "zechwert-calc";
 
 void warn(Output &err, const std::string &message)
 {
-    err << ProgramName << ": Warnung: " << platform::withControlsEscaped(message) << '\n';
+    err << ProgramName << ": Warnung: " << core::withControlsEscaped(message) << '\n';
 }
 
 // As in the program, what can be read counts and the rest keeps its default.
-StoredSettings loadStoredSettings(platform::RegistryStore &store, Output &err)
+StoredSettings loadStoredSettings(store::RegistryStore &store, Output &err)
 {
     StoredSettings stored;
     ClearDrinkTable(stored.drinks);
     try {
         LoadSettings(store, stored.settings, stored.drinks);
-    } catch (const platform::UserError &error) {
-        for (const std::string &message : platform::splitText(error.message(), '\n'))
+    } catch (const core::UserError &error) {
+        for (const std::string &message : core::splitText(error.message(), '\n'))
             warn(err, message);
     }
     return stored;
@@ -46,15 +46,15 @@ void writeReport(const CalcRequest &request, const PerMilleModel &model, Output 
     else
         out << textReport(model);
     if (!out.flush())
-        throw platform::UserError("Die Ausgabe kann nicht geschrieben werden");
+        throw core::UserError("Die Ausgabe kann nicht geschrieben werden");
 }
 
 } // namespace
 
 int reportError(Output &err, const std::string &message, int status)
 {
-    for (const std::string &line : platform::splitText(message, '\n'))
-        err << ProgramName << ": " << platform::withControlsEscaped(line) << '\n';
+    for (const std::string &line : core::splitText(message, '\n'))
+        err << ProgramName << ": " << core::withControlsEscaped(line) << '\n';
     if (status == ExitBadArgument)
         err << "Die möglichen Angaben zeigt: " << ProgramName << " --help\n";
     err.flush();
@@ -129,7 +129,7 @@ std::vector<std::string> commandLineArguments(int argc, char *argv[])
 {
     std::vector<std::string> arguments;
     for (int index = 1; index < argc; ++index)
-        arguments.push_back(platform::validUtf8(argv[index]));
+        arguments.push_back(core::validUtf8(argv[index]));
     return arguments;
 }
 
@@ -157,7 +157,7 @@ int run(const CalcRequest &request, Output &out, Output &err, Drawing *drawing)
             out << (request.help ? usageText() : versionText());
             return ExitSuccess;
         }
-        platform::RegistryStore store(platform::RegistryStore::Mode::ReadOnly);
+        store::RegistryStore store(store::RegistryStore::Mode::ReadOnly);
         const StoredSettings stored = loadStoredSettings(store, err);
         PerMilleModel model = buildModel(request, stored.settings);
         if (!request.pngPath.empty())
@@ -168,10 +168,10 @@ int run(const CalcRequest &request, Output &out, Output &err, Drawing *drawing)
         return ExitSuccess;
     } catch (const ArgumentError &error) {
         return reportError(err, error.message(), ExitBadArgument);
-    } catch (const platform::UserError &error) {
+    } catch (const core::UserError &error) {
         return reportError(err, error.message(), ExitFailure);
     } catch (const std::exception &error) {
-        return reportError(err, platform::validUtf8(error.what()), ExitFailure);
+        return reportError(err, core::validUtf8(error.what()), ExitFailure);
     }
 }
 

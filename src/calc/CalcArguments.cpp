@@ -128,7 +128,7 @@ void parseDrink(CalcRequest &request, const std::string &value)
 {
     DrinkRequest drink;
     drink.argument = value;
-    const std::vector<std::string> parts = platform::splitText(value, '/');
+    const std::vector<std::string> parts = core::splitText(value, '/');
     if (parts.size() < 3)
         fail("--drink", value,
              "erwartet ZEIT/LITER/VOL oder ZEIT/LITER/VOL/NAME, etwa 4/0,5/5 oder "

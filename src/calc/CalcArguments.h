@@ -13,9 +13,9 @@
 namespace calc {
 
 // A command line that cannot be carried out as written; exit status 2.
-class ArgumentError : public platform::UserError {
+class ArgumentError : public core::UserError {
 public:
-    using platform::UserError::UserError;
+    using core::UserError::UserError;
 };
 
 // Ranges of the command line, beyond what the model itself accepts.

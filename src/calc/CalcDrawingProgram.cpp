@@ -24,8 +24,8 @@ std::string programFolder()
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        throw platform::UserError("Der eigene Programmpfad ist nicht lesbar: " +
-                                  platform::validUtf8(error.message()));
+        throw core::UserError("Der eigene Programmpfad ist nicht lesbar: " +
+                              core::validUtf8(error.message()));
     return program.parent_path().string();
 }
 
@@ -49,8 +49,8 @@ std::string foundProgram(const std::vector<std::string> &candidates)
             return candidate;
         searched += (searched.empty() ? "" : ", ") + candidate;
     }
-    throw platform::UserError("Das Zeichenprogramm " + ProgramName +
-                              " fehlt (gesucht: " + searched + ")");
+    throw core::UserError("Das Zeichenprogramm " + ProgramName + " fehlt (gesucht: " + searched +
+                          ")");
 }
 
 } // namespace
@@ -60,9 +60,9 @@ int runDrawingProgram(char *argv[], Output &err)
     try {
         const std::string program = foundProgram(drawingProgramCandidates(programFolder()));
         ::execv(program.c_str(), argv);
-        throw platform::UserError("Das Zeichenprogramm " + program + " lässt sich nicht starten: " +
-                                  platform::validUtf8(std::strerror(errno)));
-    } catch (const platform::UserError &error) {
+        throw core::UserError("Das Zeichenprogramm " + program + " lässt sich nicht starten: " +
+                              core::validUtf8(std::strerror(errno)));
+    } catch (const core::UserError &error) {
         return reportError(err, error.message(), ExitFailure);
     }
 }

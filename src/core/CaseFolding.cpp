@@ -5,7 +5,7 @@
 #include <array>
 #include <iterator>
 
-namespace platform {
+namespace core {
 namespace {
 
 struct Folding {
@@ -29,4 +29,4 @@ char32_t foldedCase(char32_t code)
     return found != std::end(foldings) && found->from == code ? found->to : code;
 }
 
-} // namespace platform
+} // namespace core

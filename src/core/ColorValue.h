@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace core {
 
 // A stored colour: red + 256 * green + 65536 * blue, or a system colour
 // written as INT32_MIN + index.
@@ -25,4 +25,4 @@ constexpr TColor clBtnFace = systemColor(15);
 constexpr TColor clBtnShadow = systemColor(16);
 constexpr TColor clBtnHighlight = systemColor(20);
 
-} // namespace platform
+} // namespace core

@@ -6,7 +6,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-namespace platform {
+namespace core {
 namespace {
 
 std::optional<std::string> chosenSeparator;
@@ -40,4 +40,4 @@ void setDecimalSeparator(const std::optional<std::string> &separator)
     chosenSeparator = separator;
 }
 
-} // namespace platform
+} // namespace core

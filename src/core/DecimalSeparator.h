@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace core {
 
 // The user's decimal separator, one character in UTF-8. Unless one is set,
 // the C library's for the locale that LC_ALL, LC_NUMERIC or LANG name; a
@@ -15,4 +15,4 @@ std::string decimalSeparator();
 // separator of Qt's system locale, tests a fixed one.
 void setDecimalSeparator(const std::optional<std::string> &separator);
 
-} // namespace platform
+} // namespace core

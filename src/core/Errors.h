@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace core {
 
 // An error meant for the user: carries the German message (UTF-8) that the
 // general error handling shows.
@@ -14,4 +14,4 @@ public:
     std::string message() const { return what(); }
 };
 
-} // namespace platform
+} // namespace core

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace platform {
+namespace core {
 namespace {
 
 // Without a window to open a box on (the command-line tool), the text still
@@ -45,4 +45,4 @@ void setDefaultMessageSink(MessageSink *sink)
         currentSink = defaultSink;
 }
 
-} // namespace platform
+} // namespace core

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform {
+namespace core {
 
 enum class MessageIcon { None, Information, Warning, Error };
 
@@ -38,4 +38,4 @@ void setMessageSink(MessageSink *sink);
 // Replaces the default sink, or restores standard error for nullptr.
 void setDefaultMessageSink(MessageSink *sink);
 
-} // namespace platform
+} // namespace core

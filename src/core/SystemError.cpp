@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace core {
 
 std::string systemErrorText(int error)
 {
@@ -44,4 +44,4 @@ std::string systemErrorText(int error)
     }
 }
 
-} // namespace platform
+} // namespace core

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdio>
 
-namespace platform {
+namespace core {
 namespace {
 
 bool isSpace(char32_t code)
@@ -105,4 +105,4 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
     return ia == a.size() && ib == b.size();
 }
 
-} // namespace platform
+} // namespace core

@@ -7,7 +7,7 @@
 #include <vector>
 
 // Rules for UTF-8 texts that count and compare as the windows' UTF-16 texts do.
-namespace platform {
+namespace core {
 
 // At most `units` UTF-16 units of the text, without keeping half of a
 // character that takes two of them.
@@ -31,4 +31,4 @@ void incrementDigits(std::string &digits);
 // folding of Unicode.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
-} // namespace platform
+} // namespace core

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Utf8.h"
 
-namespace platform {
+namespace core {
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -100,4 +100,4 @@ void appendUtf8(std::string &out, char32_t code)
     }
 }
 
-} // namespace platform
+} // namespace core

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace core {
 
 // The bytes as UTF-8 text the way Qt reads local 8-bit text: a byte mark at
 // the start is dropped, and every byte that starts no valid sequence becomes
@@ -23,4 +23,4 @@ inline std::size_t utf16Units(char32_t code)
     return code >= 0x10000 ? 2 : 1;
 }
 
-} // namespace platform
+} // namespace core

@@ -9,7 +9,7 @@
 
 #include <QLibraryInfo>
 
-namespace platform {
+namespace desktop {
 
 QString withFullStop(const QString &message)
 {
@@ -20,32 +20,33 @@ QString withFullStop(const QString &message)
 
 QString errorText(const std::exception &error)
 {
-    if (const auto *userError = dynamic_cast<const UserError *>(&error))
+    if (const auto *userError = dynamic_cast<const core::UserError *>(&error))
         return QString::fromStdString(userError->message());
     return QString::fromUtf8(error.what());
 }
 
 void showErrorBox(const QString &message)
 {
-    showMessage(withFullStop(message), QString::fromLatin1(ApplicationTitle), MessageIcon::Error);
+    showMessage(withFullStop(message), QString::fromLatin1(ApplicationTitle),
+                core::MessageIcon::Error);
 }
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
     // Qt's locale, which knows the separator even where the C library has no data.
-    setUserLocale(QLocale::system());
+    bridge::setUserLocale(QLocale::system());
     m_germanLoaded = m_qtTranslator.load(QStringLiteral("qtbase_de"),
                                          QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (m_germanLoaded)
         installTranslator(&m_qtTranslator);
-    setDefaultMessageSink(&m_messageDialogs);
-    setFont(formFont());
+    core::setDefaultMessageSink(&m_messageDialogs);
+    setFont(graphics::formFont());
     setStyle(new ApplicationStyle);
 }
 
 Application::~Application()
 {
-    setDefaultMessageSink(nullptr);
+    core::setDefaultMessageSink(nullptr);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)
@@ -58,4 +59,4 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
-} // namespace platform
+} // namespace desktop

@@ -8,7 +8,7 @@
 #include <QTranslator>
 #include <exception>
 
-namespace platform {
+namespace desktop {
 
 inline constexpr auto ApplicationTitle = "Zechwert";
 
@@ -43,4 +43,4 @@ private:
     bool m_germanLoaded = false;
 };
 
-} // namespace platform
+} // namespace desktop

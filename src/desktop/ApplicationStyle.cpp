@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
+namespace desktop {
 namespace {
 
 // The list in the popup window that a chooser opens.
@@ -137,4 +137,4 @@ QIcon ApplicationStyle::readStandardIcon(StandardPixmap which) const
     return QProxyStyle::standardIcon(which, nullptr, nullptr);
 }
 
-} // namespace platform
+} // namespace desktop

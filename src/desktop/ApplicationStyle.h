@@ -3,7 +3,7 @@
 
 #include <QProxyStyle>
 
-namespace platform {
+namespace desktop {
 
 // The desktop's style (or the one given with -style), with two changes that
 // hold for every window of the program:
@@ -36,4 +36,4 @@ public:
     QIcon readStandardIcon(StandardPixmap which) const;
 };
 
-} // namespace platform
+} // namespace desktop

@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QWidget>
 
-namespace platform {
+namespace desktop {
 namespace {
 
 class WheelGuard final : public QObject {
@@ -31,4 +31,4 @@ void wheelOnlyWhenFocused(QWidget *control)
     control->installEventFilter(new WheelGuard(control));
 }
 
-} // namespace platform
+} // namespace desktop

@@ -3,10 +3,10 @@
 
 class QWidget;
 
-namespace platform {
+namespace desktop {
 
 // The mouse wheel over the control changes its value only while the control
 // has the keyboard focus; otherwise the wheel is ignored there.
 void wheelOnlyWhenFocused(QWidget *control);
 
-} // namespace platform
+} // namespace desktop

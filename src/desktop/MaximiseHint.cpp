@@ -11,7 +11,7 @@
 #include <string>
 #include <xcb/xcb.h>
 
-namespace platform {
+namespace desktop {
 namespace {
 
 constexpr std::uint32_t MotifFunctionsGiven = 1U << 0;
@@ -135,4 +135,4 @@ void offerNoMaximise(QWidget *window)
         new MaximiseHintKeeper(window);
 }
 
-} // namespace platform
+} // namespace desktop

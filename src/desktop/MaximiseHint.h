@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace desktop {
 
 // Keeps the window manager from offering to maximise the window. Qt leaves
 // maximising out of the window's Motif hints, which KWin and Mutter follow.
@@ -26,4 +26,4 @@ struct MotifHints {
 // The same hints with neither resizing nor maximising among the functions.
 MotifHints withoutUserResizing(MotifHints hints);
 
-} // namespace platform
+} // namespace desktop

@@ -6,16 +6,20 @@
 #include <QString>
 
 // Message boxes for the windows, which hold their texts as QStrings.
-namespace platform {
+namespace desktop {
 
-inline void showMessage(const QString &text, const QString &caption, MessageIcon icon)
+// The plain ones as well, so that one name serves both kinds of text.
+using core::askQuestion;
+using core::showMessage;
+
+inline void showMessage(const QString &text, const QString &caption, core::MessageIcon icon)
 {
     showMessage(text.toStdString(), caption.toStdString(), icon);
 }
 
-inline bool askQuestion(const QString &text, const QString &caption, MessageIcon icon)
+inline bool askQuestion(const QString &text, const QString &caption, core::MessageIcon icon)
 {
     return askQuestion(text.toStdString(), caption.toStdString(), icon);
 }
 
-} // namespace platform
+} // namespace desktop

@@ -6,19 +6,19 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace platform {
+namespace desktop {
 namespace {
 
-QMessageBox::Icon toQtIcon(MessageIcon icon)
+QMessageBox::Icon toQtIcon(core::MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Information:
+    case core::MessageIcon::Information:
         return QMessageBox::Information;
-    case MessageIcon::Warning:
+    case core::MessageIcon::Warning:
         return QMessageBox::Warning;
-    case MessageIcon::Error:
+    case core::MessageIcon::Error:
         return QMessageBox::Critical;
-    case MessageIcon::None:
+    case core::MessageIcon::None:
         break;
     }
     return QMessageBox::NoIcon;
@@ -26,23 +26,23 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
 
 } // namespace
 
-void MessageDialogSink::show(const Message &message)
+void MessageDialogSink::show(const core::Message &message)
 {
     QMessageBox box(toQtIcon(message.icon), QString::fromStdString(message.caption),
                     QString::fromStdString(message.text), QMessageBox::Ok,
                     QApplication::activeWindow());
-    box.setFont(formFont());
+    box.setFont(graphics::formFont());
     box.exec();
 }
 
-bool MessageDialogSink::ask(const Message &message)
+bool MessageDialogSink::ask(const core::Message &message)
 {
     QMessageBox box(toQtIcon(message.icon), QString::fromStdString(message.caption),
                     QString::fromStdString(message.text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
-    box.setFont(formFont());
+    box.setFont(graphics::formFont());
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-} // namespace platform
+} // namespace desktop

@@ -3,14 +3,14 @@
 
 #include "desktop/MessageBox.h"
 
-namespace platform {
+namespace desktop {
 
 // Messages as modal QMessageBox dialogs: OK for a message, "Ja" and "Nein"
 // for a question, "Nein" preset.
-class MessageDialogSink final : public MessageSink {
+class MessageDialogSink final : public core::MessageSink {
 public:
-    void show(const Message &message) override;
-    bool ask(const Message &message) override;
+    void show(const core::Message &message) override;
+    bool ask(const core::Message &message) override;
 };
 
-} // namespace platform
+} // namespace desktop

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace platform {
+namespace desktop {
 namespace {
 
 int widthOverride = 0;
@@ -74,4 +74,4 @@ QRect availableAreaOf(const QRect &frame)
     return areas.front();
 }
 
-} // namespace platform
+} // namespace desktop

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QRect>
 
-namespace platform {
+namespace desktop {
 
 // Size of the primary screen in pixels; tests set a width of their own.
 int screenWidth();
@@ -20,4 +20,4 @@ QList<QRect> availableAreas();
 // nearest screen; an empty rectangle without screens.
 QRect availableAreaOf(const QRect &frame);
 
-} // namespace platform
+} // namespace desktop

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace platform {
+namespace desktop {
 namespace {
 
 QSize decorationSize(const QWidget *window)
@@ -132,4 +132,4 @@ void bringToFront(QWidget *window)
     window->activateWindow();
 }
 
-} // namespace platform
+} // namespace desktop

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace desktop {
 
 // Window geometry as the user sees and the settings store it: the outer
 // frame, window manager decoration included. The decoration is known only
@@ -19,4 +19,4 @@ void setOuterPosition(QWidget *window, const QPoint &topLeft);
 // Restores a minimised window, raises it and gives it the focus.
 void bringToFront(QWidget *window);
 
-} // namespace platform
+} // namespace desktop

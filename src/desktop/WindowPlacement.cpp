@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace desktop {
 namespace {
 
 // The shift that brings [low, high) inside [areaLow, areaHigh); the low end
@@ -100,4 +100,4 @@ QRect fittedFrame(const QRect &frame, const QRect &area)
     return movedInside(QRect(frame.topLeft(), size), area);
 }
 
-} // namespace platform
+} // namespace desktop

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace platform {
+namespace desktop {
 
 // Where two windows go when nothing is stored yet, and how stored frames
 // are kept on the screens at hand. All rectangles are outer frames in
@@ -30,4 +30,4 @@ QRect rescuedFrame(const QRect &frame, const QList<QRect> &areas);
 // empty area.
 QRect fittedFrame(const QRect &frame, const QRect &area);
 
-} // namespace platform
+} // namespace desktop

@@ -57,9 +57,9 @@ constexpr int BlankReadOutLength = 55;
 struct ColorTarget {
     const char *caption;
     const char *itemCaption; // with its mnemonic
-    platform::TColor (TZechDiag::*get)() const;
-    void (TZechDiag::*set)(platform::TColor);
-    platform::TColor AppSettings::*field;
+    core::TColor (TZechDiag::*get)() const;
+    void (TZechDiag::*set)(core::TColor);
+    core::TColor AppSettings::*field;
 };
 
 const std::array<ColorTarget, 7> ColorTargets{{
@@ -138,7 +138,7 @@ TfrmDiag::TfrmDiag(AppSettings &settings, Session &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Trinkdiagramm"));
     // The main window alone decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(platform::formFont());
+    setFont(graphics::formFont());
 
     auto *client = new QWidget(this);
     setCentralWidget(client);
@@ -356,8 +356,8 @@ void TfrmDiag::changeEvent(QEvent *event)
 
 void TfrmDiag::FormCreate()
 {
-    platform::setOuterGeometry(this, QRect(m_settings.DiagLeft, m_settings.DiagTop,
-                                           m_settings.DiagBfrm, m_settings.DiagHfrm));
+    desktop::setOuterGeometry(this, QRect(m_settings.DiagLeft, m_settings.DiagTop,
+                                          m_settings.DiagBfrm, m_settings.DiagHfrm));
     m_diag->SetBounds(0, ToolbarHeight, m_settings.DiagBdiag, m_settings.DiagHdiag);
     applyDiagramSettings();
 
@@ -387,7 +387,7 @@ void TfrmDiag::setFirstCommandStates()
     showLimitPreset();
 
     fitToScreen();
-    if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
+    if (desktop::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
         mGroesser->setEnabled(false);
     if (m_settings.DiagBfrm == SmallestWindowWidth)
         mKleiner->setEnabled(false);
@@ -404,7 +404,7 @@ void TfrmDiag::stepSizes(int steps)
 
 void TfrmDiag::applyWindowSizes()
 {
-    platform::setOuterSize(this, QSize(m_settings.DiagBfrm, m_settings.DiagHfrm));
+    desktop::setOuterSize(this, QSize(m_settings.DiagBfrm, m_settings.DiagHfrm));
     m_diag->SetBounds(0, ToolbarHeight, m_settings.DiagBdiag, m_settings.DiagHdiag);
 }
 
@@ -417,7 +417,7 @@ void TfrmDiag::applyLimitText()
 
 void TfrmDiag::fitToScreen()
 {
-    const int screenWidth = platform::screenWidth();
+    const int screenWidth = desktop::screenWidth();
     if (screenWidth >= m_settings.DiagBfrm)
         return;
     while (screenWidth < m_settings.DiagBfrm)
@@ -433,8 +433,8 @@ void TfrmDiag::ChangeSex(int index)
 
 void TfrmDiag::StoreGeometry()
 {
-    const QRect outer = platform::outerGeometry(this);
-    const QRect onScreen = platform::fittedFrame(outer, platform::availableAreaOf(outer));
+    const QRect outer = desktop::outerGeometry(this);
+    const QRect onScreen = desktop::fittedFrame(outer, desktop::availableAreaOf(outer));
     m_settings.DiagTop = onScreen.top();
     m_settings.DiagLeft = onScreen.left();
     m_settings.DiagHfrm = outer.height();
@@ -459,11 +459,11 @@ void TfrmDiag::DiagMouseMove()
 
 void TfrmDiag::sbPlusClick()
 {
-    if (platform::screenWidth() > m_settings.DiagBfrm + ZoomStepWidth) {
+    if (desktop::screenWidth() > m_settings.DiagBfrm + ZoomStepWidth) {
         stepSizes(1);
         applyWindowSizes();
     }
-    if (platform::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
+    if (desktop::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
         mGroesser->setEnabled(false);
     mKleiner->setEnabled(true);
 }
@@ -577,12 +577,12 @@ void TfrmDiag::FarbAuswahl(const QAction *item)
     if (tag < 1 || tag > static_cast<int>(ColorTargets.size()))
         return;
     const ColorTarget &target = ColorTargets[static_cast<std::size_t>(tag - 1)];
-    const QColor current = platform::toQColor((m_diag->*target.get)());
+    const QColor current = graphics::toQColor((m_diag->*target.get)());
     const QString title = QStringLiteral("Farbe: ") + QString::fromUtf8(target.caption);
     const QColor chosen = m_colorChooser(current, title, this);
     if (!chosen.isValid())
         return;
-    const platform::TColor color = platform::fromQColor(chosen);
+    const core::TColor color = graphics::fromQColor(chosen);
     (m_diag->*target.set)(color);
     m_settings.*target.field = color;
 }

@@ -96,7 +96,7 @@ void TZechDiag::Recalculate()
 
 const QStringList &TZechDiag::PerMilleTexts()
 {
-    m_perMilleTexts = platform::toQStringList(Model().PerMilleTexts());
+    m_perMilleTexts = bridge::toQStringList(Model().PerMilleTexts());
     return m_perMilleTexts;
 }
 
@@ -140,43 +140,43 @@ void TZechDiag::SetFrame(TFrame frame)
         Redraw();
 }
 
-void TZechDiag::SetBackColor(platform::TColor color)
+void TZechDiag::SetBackColor(core::TColor color)
 {
     if (assignChanged(m_look.BackColor, color))
         Redraw();
 }
 
-void TZechDiag::SetScalaBackColor(platform::TColor color)
+void TZechDiag::SetScalaBackColor(core::TColor color)
 {
     if (assignChanged(m_look.ScalaBackColor, color))
         Redraw();
 }
 
-void TZechDiag::SetGridColor(platform::TColor color)
+void TZechDiag::SetGridColor(core::TColor color)
 {
     if (assignChanged(m_look.GridColor, color) && m_look.Grid)
         Redraw();
 }
 
-void TZechDiag::SetScalaColor(platform::TColor color)
+void TZechDiag::SetScalaColor(core::TColor color)
 {
     if (assignChanged(m_look.ScalaColor, color))
         Redraw();
 }
 
-void TZechDiag::SetLineColor(platform::TColor color)
+void TZechDiag::SetLineColor(core::TColor color)
 {
     if (assignChanged(m_look.LineColor, color) && HasData())
         Redraw();
 }
 
-void TZechDiag::SetLimitLineColor(platform::TColor color)
+void TZechDiag::SetLimitLineColor(core::TColor color)
 {
     if (assignChanged(m_look.LimitLineColor, color) && m_look.LimitLine)
         Redraw();
 }
 
-void TZechDiag::SetFontColor(platform::TColor color)
+void TZechDiag::SetFontColor(core::TColor color)
 {
     if (assignChanged(m_look.FontColor, color))
         Redraw();
@@ -209,7 +209,7 @@ void TZechDiag::EndUpdate()
 
 void TZechDiag::PaintToCanvas(QImage &target)
 {
-    PaintToCanvas(target, platform::diagramPalette(palette()));
+    PaintToCanvas(target, graphics::diagramPalette(palette()));
 }
 
 void TZechDiag::PaintToCanvas(QImage &target, const QPalette &palette)
@@ -218,7 +218,7 @@ void TZechDiag::PaintToCanvas(QImage &target, const QPalette &palette)
     if (target.isNull())
         target = bitmap;
     else
-        platform::Canvas(target).draw(0, 0, bitmap);
+        graphics::Canvas(target).draw(0, 0, bitmap);
 }
 
 void TZechDiag::SetBounds(int left, int top, int width, int height)
@@ -335,7 +335,7 @@ void TZechDiag::showSlot(int slot)
 {
     m_hoverSlot = slot;
     m_hoverText =
-        platform::toQString(Model().TimeLabels().at(slot) + '=' + Model().CurveTexts().at(slot));
+        bridge::toQString(Model().TimeLabels().at(slot) + '=' + Model().CurveTexts().at(slot));
 }
 
 QSize TZechDiag::diagramSize() const
@@ -345,7 +345,7 @@ QSize TZechDiag::diagramSize() const
 
 QImage TZechDiag::drawSurface()
 {
-    return drawBitmap(devicePixelRatioF(), platform::diagramPalette(palette()));
+    return drawBitmap(devicePixelRatioF(), graphics::diagramPalette(palette()));
 }
 
 QImage TZechDiag::drawBitmap(qreal ratio, const QPalette &palette)

@@ -32,7 +32,7 @@ public:
     void ClearAll();
     void Recalculate();
     const QStringList &PerMilleTexts();
-    QStringList TimeLabels() const { return platform::toQStringList(Model().TimeLabels()); }
+    QStringList TimeLabels() const { return bridge::toQStringList(Model().TimeLabels()); }
 
     // Published properties; setters act only on a change.
     std::uint8_t MaxAtMinutes() const { return Model().MaxAtMinutes(); }
@@ -49,21 +49,21 @@ public:
     void SetLimitLine(bool on);
     TFrame Frame() const { return m_look.Frame; }
     void SetFrame(TFrame frame);
-    platform::TColor BackColor() const { return m_look.BackColor; }
-    void SetBackColor(platform::TColor color);
-    platform::TColor ScalaBackColor() const { return m_look.ScalaBackColor; }
-    void SetScalaBackColor(platform::TColor color);
-    platform::TColor GridColor() const { return m_look.GridColor; }
-    void SetGridColor(platform::TColor color);
-    platform::TColor ScalaColor() const { return m_look.ScalaColor; }
-    void SetScalaColor(platform::TColor color);
-    platform::TColor LineColor() const { return m_look.LineColor; }
-    void SetLineColor(platform::TColor color);
-    platform::TColor LimitLineColor() const { return m_look.LimitLineColor; }
-    void SetLimitLineColor(platform::TColor color);
-    platform::TColor FontColor() const { return m_look.FontColor; }
-    void SetFontColor(platform::TColor color); // repaints the control
-    void SetDiagFont(const QFont &font);       // the next Redraw uses it
+    core::TColor BackColor() const { return m_look.BackColor; }
+    void SetBackColor(core::TColor color);
+    core::TColor ScalaBackColor() const { return m_look.ScalaBackColor; }
+    void SetScalaBackColor(core::TColor color);
+    core::TColor GridColor() const { return m_look.GridColor; }
+    void SetGridColor(core::TColor color);
+    core::TColor ScalaColor() const { return m_look.ScalaColor; }
+    void SetScalaColor(core::TColor color);
+    core::TColor LineColor() const { return m_look.LineColor; }
+    void SetLineColor(core::TColor color);
+    core::TColor LimitLineColor() const { return m_look.LimitLineColor; }
+    void SetLimitLineColor(core::TColor color);
+    core::TColor FontColor() const { return m_look.FontColor; }
+    void SetFontColor(core::TColor color); // repaints the control
+    void SetDiagFont(const QFont &font);   // the next Redraw uses it
     Qt::CursorShape DiagCursor() const { return m_diagCursor; }
     void SetDiagCursor(Qt::CursorShape shape) { m_diagCursor = shape; }
     const DiagramLook &Look() const { return m_look; }

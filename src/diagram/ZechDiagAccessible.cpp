@@ -13,7 +13,7 @@ namespace {
 // the answer read from the curve.
 QString diagramDescription(const TZechDiag &diag)
 {
-    QStringList lines = platform::toQStringList(answerLines(diag.Model()));
+    QStringList lines = bridge::toQStringList(answerLines(diag.Model()));
     if (lines.isEmpty())
         return QStringLiteral("Noch kein Getränk eingetragen");
     if (!diag.HoverText().isEmpty())

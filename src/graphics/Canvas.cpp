@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
-namespace platform {
+namespace graphics {
 namespace {
 
 bool is32Bit(QImage::Format format)
@@ -226,4 +226,4 @@ void Canvas::draw(int x, int y, const QImage &source)
     painter.drawImage(x, y, source);
 }
 
-} // namespace platform
+} // namespace graphics

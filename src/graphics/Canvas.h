@@ -8,7 +8,7 @@
 #include <QPoint>
 #include <QString>
 
-namespace platform {
+namespace graphics {
 
 // Pixel-exact drawing on an image, with the rules the diagram was laid out
 // for: a line covers its first point but not its last, and one of no length
@@ -72,4 +72,4 @@ private:
     QPoint m_penPos;
 };
 
-} // namespace platform
+} // namespace graphics

@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-namespace platform {
+namespace graphics {
 namespace {
 
 // System colour indices with the palette roles that play their part on Linux.
@@ -45,17 +45,17 @@ QColor systemQColor(int index, const QPalette &palette)
 
 } // namespace
 
-bool isSystemColor(TColor color)
+bool isSystemColor(core::TColor color)
 {
     return color < 0;
 }
 
-QColor toQColor(TColor color)
+QColor toQColor(core::TColor color)
 {
     return toQColor(color, QGuiApplication::palette());
 }
 
-QColor toQColor(TColor color, const QPalette &palette)
+QColor toQColor(core::TColor color, const QPalette &palette)
 {
     if (isSystemColor(color))
         return systemQColor(color - INT32_MIN, palette);
@@ -95,9 +95,9 @@ QPalette paperPalette()
     return lightPalette();
 }
 
-TColor fromQColor(const QColor &color)
+core::TColor fromQColor(const QColor &color)
 {
-    return static_cast<TColor>(color.red() | (color.green() << 8) | (color.blue() << 16));
+    return static_cast<core::TColor>(color.red() | (color.green() << 8) | (color.blue() << 16));
 }
 
-} // namespace platform
+} // namespace graphics

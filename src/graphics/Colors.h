@@ -6,14 +6,14 @@
 #include <QColor>
 #include <QPalette>
 
-namespace platform {
+namespace graphics {
 
-bool isSystemColor(TColor color);
+bool isSystemColor(core::TColor color);
 
 // Resolves system colours through the application palette.
-QColor toQColor(TColor color);
+QColor toQColor(core::TColor color);
 // Resolves system colours through the given palette.
-QColor toQColor(TColor color, const QPalette &palette);
+QColor toQColor(core::TColor color, const QPalette &palette);
 
 // Window text lighter than the window: a dark colour scheme.
 bool isDarkPalette(const QPalette &palette);
@@ -26,6 +26,6 @@ QPalette lightPalette();
 QPalette diagramPalette(const QPalette &desktop);
 // Paper is white whatever the desktop's colours are.
 QPalette paperPalette();
-TColor fromQColor(const QColor &color);
+core::TColor fromQColor(const QColor &color);
 
-} // namespace platform
+} // namespace graphics

@@ -147,8 +147,8 @@ private:
         if (m_look.Frame == TFrame::None)
             return;
         const bool raised = m_look.Frame == TFrame::Raised;
-        const QColor light = color(platform::clBtnHighlight);
-        const QColor dark = color(platform::clBtnShadow);
+        const QColor light = color(core::clBtnHighlight);
+        const QColor dark = color(core::clBtnShadow);
         const int right = m_layout.width - 1;
         const int bottom = m_layout.height - 1;
         m_canvas.setPenColor(raised ? light : dark);
@@ -204,9 +204,9 @@ private:
         m_canvas.fillRect(PlotLeft, 0, l.width, PlotTop);
     }
 
-    QColor color(platform::TColor stored) const { return platform::toQColor(stored, m_palette); }
+    QColor color(core::TColor stored) const { return graphics::toQColor(stored, m_palette); }
 
-    platform::Canvas m_canvas;
+    graphics::Canvas m_canvas;
     const PerMilleModel &m_model;
     const DiagramLook &m_look;
     const QPalette &m_palette;
@@ -217,12 +217,12 @@ private:
 
 QFont defaultDiagramFont()
 {
-    return platform::formFont();
+    return graphics::formFont();
 }
 
 void paintDiagram(QImage &target, const PerMilleModel &model, const DiagramLook &look)
 {
-    paintDiagram(target, model, look, platform::diagramPalette(QGuiApplication::palette()));
+    paintDiagram(target, model, look, graphics::diagramPalette(QGuiApplication::palette()));
 }
 
 void paintDiagram(QImage &target, const PerMilleModel &model, const DiagramLook &look,
@@ -259,6 +259,6 @@ std::array<QRect, PerMilleModel::SlotCount> slotRegions(QSize size, bool framed)
 QImage paperDiagram(const PerMilleModel &model, const DiagramLook &look, QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
-    paintDiagram(picture, model, look, platform::paperPalette());
+    paintDiagram(picture, model, look, graphics::paperPalette());
     return picture;
 }

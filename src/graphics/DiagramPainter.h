@@ -24,13 +24,13 @@ struct DiagramLook {
     bool Grid = true;
     bool LimitLine = false;
     TFrame Frame = TFrame::None;
-    platform::TColor BackColor = platform::clBtnFace;
-    platform::TColor ScalaBackColor = platform::clWhite;
-    platform::TColor GridColor = platform::clSilver;
-    platform::TColor ScalaColor = platform::clBlack;
-    platform::TColor LineColor = platform::clRed;
-    platform::TColor LimitLineColor = platform::clBlue;
-    platform::TColor FontColor = platform::clBlack;
+    core::TColor BackColor = core::clBtnFace;
+    core::TColor ScalaBackColor = core::clWhite;
+    core::TColor GridColor = core::clSilver;
+    core::TColor ScalaColor = core::clBlack;
+    core::TColor LineColor = core::clRed;
+    core::TColor LimitLineColor = core::clBlue;
+    core::TColor FontColor = core::clBlack;
     QFont Font = defaultDiagramFont();
 };
 

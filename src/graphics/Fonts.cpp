@@ -4,7 +4,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace platform {
+namespace graphics {
 namespace {
 
 // Asked for by a name that is only fontconfig's alias, Qt works out a list of
@@ -34,4 +34,4 @@ QFont formFont()
     return font;
 }
 
-} // namespace platform
+} // namespace graphics

@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-namespace platform {
+namespace graphics {
 
 // The small sans-serif font that the windows' pixel layouts were made for
 // (8 points at 96 dpi, as 11 pixels so the layout does not depend on the
@@ -14,4 +14,4 @@ QFont formFont();
 // Sans, which shares its metrics.
 QFont arialFont();
 
-} // namespace platform
+} // namespace graphics

@@ -3,7 +3,7 @@
 
 #include <QImageReader>
 
-namespace platform {
+namespace graphics {
 
 QPixmap readPng(const QString &path)
 {
@@ -12,4 +12,4 @@ QPixmap readPng(const QString &path)
     return QPixmap::fromImage(reader.read());
 }
 
-} // namespace platform
+} // namespace graphics

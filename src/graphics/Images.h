@@ -5,11 +5,11 @@
 
 class QString;
 
-namespace platform {
+namespace graphics {
 
 // Reads a PNG file, such as one of the program's resources, with Qt's own
 // reader. A reader that guesses the format loads every image format plugin
 // first, which holds up the start noticeably.
 QPixmap readPng(const QString &path);
 
-} // namespace platform
+} // namespace graphics

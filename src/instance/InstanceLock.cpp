@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace instance {
 namespace {
 
 QString systemText(int error)
@@ -177,4 +177,4 @@ void InstanceLock::addProblem(const QString &text)
     m_problem += text;
 }
 
-} // namespace platform
+} // namespace instance

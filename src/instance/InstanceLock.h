@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform {
+namespace instance {
 
 // A lock that exists once per user and name, held for the life of this
 // object. It is an flock on a file in a folder only the user can reach, so no
@@ -58,4 +58,4 @@ private:
     QString m_folder;
 };
 
-} // namespace platform
+} // namespace instance

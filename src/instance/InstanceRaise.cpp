@@ -17,7 +17,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace platform {
+namespace instance {
 namespace {
 
 constexpr qsizetype WordLength = sizeof(RaiseWord) - 1;
@@ -232,4 +232,4 @@ bool requestRaise(const QString &folder, const QString &name)
     return sent;
 }
 
-} // namespace platform
+} // namespace instance

@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-namespace platform {
+namespace instance {
 
 // A later start asks the running copy to come to the front. The running copy
 // listens on a socket in the folder of its single-instance lock, which only
@@ -54,4 +54,4 @@ bool requestRaise(const QString &folder, const QString &name);
 inline constexpr char RaiseWord[] = "raise\n";
 inline constexpr int RaiseTimeoutMs = 500;
 
-} // namespace platform
+} // namespace instance

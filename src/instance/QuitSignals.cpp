@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform {
+namespace instance {
 namespace {
 
 std::array<int, 2> signalPipe{-1, -1};
@@ -63,4 +63,4 @@ void QuitSignals::readSignals()
     Q_EMIT quitRequested();
 }
 
-} // namespace platform
+} // namespace instance

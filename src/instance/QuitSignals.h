@@ -5,7 +5,7 @@
 
 class QSocketNotifier;
 
-namespace platform {
+namespace instance {
 
 // Turns SIGTERM and SIGHUP (a logout, a shutdown, a closed terminal) into the
 // signal quitRequested in the event loop, so that the program ends as through
@@ -28,4 +28,4 @@ private:
     QSocketNotifier *m_notifier = nullptr;
 };
 
-} // namespace platform
+} // namespace instance

@@ -121,8 +121,8 @@ PerMilleModel::PerMilleModel()
 bool PerMilleModel::SetMaxAtMinutes(std::uint8_t minutes)
 {
     if (minutes != 30 && minutes != 60) {
-        platform::showMessage("MaxAtMinutes muss 30 oder 60 sein !", "Fehler !",
-                              platform::MessageIcon::None);
+        core::showMessage("MaxAtMinutes muss 30 oder 60 sein !", "Fehler !",
+                          core::MessageIcon::None);
         return false;
     }
     if (minutes == m_maxAtMinutes) {

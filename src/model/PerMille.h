@@ -23,7 +23,7 @@ struct TPerson {
 // Values that are not finite give "INF", "-INF" or "NAN".
 std::string formatPerMille(long double value);
 // Reads that form back (a comma as decimal separator); a text that is no
-// number throws platform::UserError.
+// number throws core::UserError.
 long double parsePerMille(std::string_view text);
 
 class PerMilleModel {

@@ -92,7 +92,7 @@ CurveAnswer answerCurve(const PerMilleModel &model)
 std::string limitText(float limitAt)
 {
     const int tenths = limitLineTenths(limitAt);
-    return std::to_string(tenths / 10) + platform::decimalSeparator() + std::to_string(tenths % 10);
+    return std::to_string(tenths / 10) + core::decimalSeparator() + std::to_string(tenths % 10);
 }
 
 Texts answerLines(const PerMilleModel &model)

@@ -85,7 +85,7 @@ std::string formatFromDigits(long double value)
         }
         const bool roundUp = kept >= 0 && significant[static_cast<std::size_t>(kept)] >= '5';
         if (roundUp) {
-            platform::incrementDigits(hundredths);
+            core::incrementDigits(hundredths);
         }
     }
     if (hundredths.find_first_not_of('0') == std::string::npos) {
@@ -133,7 +133,7 @@ bool parseShort(std::string_view text, long double &value)
 
 [[noreturn]] void throwNotANumber(std::string_view text)
 {
-    throw platform::UserError("'" + std::string(text) + "' ist kein gültiger Fließkommawert");
+    throw core::UserError("'" + std::string(text) + "' ist kein gültiger Fließkommawert");
 }
 
 // Any length, as long as it reads as [-]digits[,digits]: texts of huge

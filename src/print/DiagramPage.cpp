@@ -138,7 +138,7 @@ void drawAnswerLines(PageTarget &page, const QStringList &lines, int top)
 
 [[noreturn]] void failJob()
 {
-    throw platform::UserError("Der Druckauftrag konnte nicht abgeschlossen werden");
+    throw core::UserError("Der Druckauftrag konnte nicht abgeschlossen werden");
 }
 
 // The file a page named path goes to: the path itself, or the regular file
@@ -222,7 +222,7 @@ void configureDocument(PageDocument &document)
     document.SetMargins({150, 150, 100, 100});
     PrintFont font;
     // Paper is white whatever colour scheme the desktop's window text has.
-    font.Color = platform::clBlack;
+    font.Color = core::clBlack;
     document.SetFont(font);
 }
 
@@ -280,7 +280,7 @@ PrintPageData drinkingPageData(const PerMilleModel &model, const AppSettings &se
     data.Diagram = paperDiagram(model, storedDiagramLook(settings),
                                 snapDiagramSize(QSize(settings.DiagBdiag, settings.DiagHdiag)));
     data.Rows = std::move(rows);
-    data.AnswerLines = platform::toQStringList(answerLines(model));
+    data.AnswerLines = bridge::toQStringList(answerLines(model));
     return data;
 }
 

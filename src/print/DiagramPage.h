@@ -108,7 +108,7 @@ struct JobHooks {
 
 // Draws the page as one document. An exception from the drawing aborts the
 // document and goes on to the caller; a document that the device does not
-// take whole raises a platform::UserError.
+// take whole raises a core::UserError.
 void printPage(PageDocument &document, const PrintPageData &data, const JobHooks &hooks = {});
 
 // The resolution of a page written as a PDF file, as Qt's PDF printer has it.
@@ -119,7 +119,7 @@ QString jobName();
 
 // Writes the page as a PDF file through a temporary file beside it, which
 // takes the file's place only once the page is written whole. Raises a
-// platform::UserError and leaves an existing file untouched otherwise;
+// core::UserError and leaves an existing file untouched otherwise;
 // a path that is a folder, a pipe or a device is never written.
 void savePdf(const QString &path, const QPageLayout &layout, int resolution,
              const PrintPageData &data);

@@ -176,13 +176,13 @@ void PrintCanvas::TextOut(int x, int y, const QString &text)
 {
     const QFont font = m_font.toQFont();
     m_painter.setFont(font);
-    m_painter.setPen(platform::toQColor(m_font.Color));
+    m_painter.setPen(graphics::toQColor(m_font.Color));
     m_painter.drawText(QPoint(x, y + QFontMetrics(font, &m_device).ascent()), text);
 }
 
 void PrintCanvas::Line(int x1, int y1, int x2, int y2)
 {
-    m_painter.setPen(QPen(platform::toQColor(m_penColor), 1, Qt::SolidLine, Qt::FlatCap));
+    m_painter.setPen(QPen(graphics::toQColor(m_penColor), 1, Qt::SolidLine, Qt::FlatCap));
     m_painter.drawLine(QPoint(x1, y1), QPoint(x2, y2));
 }
 
@@ -216,7 +216,7 @@ void PageDocument::BeginDoc()
 {
     ReadDeviceCaps();
     if (!m_painter.begin(&m_device))
-        throw platform::UserError("Der Druckauftrag konnte nicht begonnen werden");
+        throw core::UserError("Der Druckauftrag konnte nicht begonnen werden");
     m_documentOpen = true;
     SetupPage();
     // The size in points stays, the height follows the printer's resolution.

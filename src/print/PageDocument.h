@@ -92,7 +92,7 @@ struct PrintFont {
     bool Italic = false;
     bool Underline = false;
     bool StrikeOut = false;
-    platform::TColor Color = platform::clWindowText;
+    core::TColor Color = core::clWindowText;
 
     int Size() const { return xprint::sizeForHeight(Height, PixelsPerInch); }
     void SetSize(int points) { Height = xprint::heightForSize(points, PixelsPerInch); }
@@ -108,8 +108,8 @@ public:
     PrintCanvas(QPainter &painter, PrintFont &font, QPaintDevice &device);
 
     PrintFont &Font() { return m_font; }
-    platform::TColor PenColor() const { return m_penColor; }
-    void SetPenColor(platform::TColor color) { m_penColor = color; }
+    core::TColor PenColor() const { return m_penColor; }
+    void SetPenColor(core::TColor color) { m_penColor = color; }
 
     // The height of a line of text in the current font.
     int TextHeight() const;
@@ -124,7 +124,7 @@ private:
     QPainter &m_painter;
     PrintFont &m_font;
     QPaintDevice &m_device;
-    platform::TColor m_penColor = platform::clBlack;
+    core::TColor m_penColor = core::clBlack;
 };
 
 // A page laid out in physical units measured from page margins, with font
@@ -151,7 +151,7 @@ public:
     bool DocumentOpen() const { return m_documentOpen; }
 
     // Starts the one-page document; a device that cannot start it raises a
-    // platform::UserError and leaves the document closed.
+    // core::UserError and leaves the document closed.
     void BeginDoc();
     // Ends the document and gives the canvas font back as it was at BeginDoc;
     // false when the device did not finish the page.

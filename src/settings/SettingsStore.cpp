@@ -65,7 +65,7 @@ std::string withUserSeparator(const std::string &text)
     if (!readStoredDecimal(text)) {
         return text;
     }
-    const std::string separator = platform::decimalSeparator();
+    const std::string separator = core::decimalSeparator();
     std::string result;
     for (const char c : text) {
         if (c == ',' || c == '.')
@@ -128,7 +128,7 @@ void keepGeometryOnTheScreenGrid(AppSettings &settings)
         *size = std::clamp(*size, 0, farthest);
 }
 
-void readSettings(const platform::RegistryStore &store, AppSettings &settings, Messages &messages)
+void readSettings(const store::RegistryStore &store, AppSettings &settings, Messages &messages)
 {
     for (const Field &field : fields) {
         const std::string name = field.name;
@@ -148,7 +148,7 @@ void readSettings(const platform::RegistryStore &store, AppSettings &settings, M
 
 // Fills rows from row 0; a value that cannot be read costs no row. A value
 // without a name would mark a free row in the middle, so it is passed over.
-void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, Messages &messages)
+void readDrinks(const store::RegistryStore &store, DrinkTable &drinks, Messages &messages)
 {
     ClearDrinkTable(drinks);
     if (!store.keyExists(drinksKey)) {
@@ -156,7 +156,7 @@ void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, Messag
         return;
     }
     int row = 0;
-    for (const platform::RegistryValue &value : store.values(drinksKey)) {
+    for (const store::RegistryValue &value : store.values(drinksKey)) {
         if (row == DrinkTableRows) {
             break;
         }
@@ -172,14 +172,13 @@ void readDrinks(const platform::RegistryStore &store, DrinkTable &drinks, Messag
             messages.push_back("'" + value.text + "' ist kein gültiger Fließkommawert");
             continue;
         }
-        drinks[row++] =
-            DrinkDefinition{platform::leftWhole(value.name, DrinkNameMaxLength), *strength};
+        drinks[row++] = DrinkDefinition{core::leftWhole(value.name, DrinkNameMaxLength), *strength};
     }
 }
 
 } // namespace
 
-void LoadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTable &drinks)
+void LoadSettings(store::RegistryStore &store, AppSettings &settings, DrinkTable &drinks)
 {
     Messages messages;
     if (!store.openMessage().empty()) {
@@ -200,11 +199,11 @@ void LoadSettings(platform::RegistryStore &store, AppSettings &settings, DrinkTa
         std::string joined = messages.front();
         for (std::size_t index = 1; index < messages.size(); ++index)
             joined += '\n' + messages[index];
-        throw platform::UserError(joined);
+        throw core::UserError(joined);
     }
 }
 
-void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
+void SaveSettings(store::RegistryStore &store, const AppSettings &settings,
                   const DrinkTable &drinks)
 {
     store.createKey(programKey);
@@ -220,11 +219,11 @@ void SaveSettings(platform::RegistryStore &store, const AppSettings &settings,
     // The file is replaced as a whole, so the key with everything in it is
     // what could not be created.
     if (!store.commit()) {
-        throw platform::UserError(keyCreationMessage(programKey) + '\n' + store.saveProblem());
+        throw core::UserError(keyCreationMessage(programKey) + '\n' + store.saveProblem());
     }
 }
 
-bool HasStoredWindowPosition(const platform::RegistryStore &store)
+bool HasStoredWindowPosition(const store::RegistryStore &store)
 {
     for (const char *name : {"MainTop", "MainLeft", "DiagTop", "DiagLeft"}) {
         if (store.value(settingsKey, name))

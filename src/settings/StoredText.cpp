@@ -67,7 +67,7 @@ std::optional<std::int32_t> readDecimalInteger(std::string_view digits, bool neg
 // Every separator of the text, the user's, the comma and the point, as '#'.
 std::string withSeparatorsMarked(std::string_view text)
 {
-    const std::string separator = platform::decimalSeparator();
+    const std::string separator = core::decimalSeparator();
     std::string marked;
     marked.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -139,7 +139,7 @@ std::optional<std::int32_t> readStoredInteger(std::string_view text)
 
 std::optional<float> readStoredDecimal(std::string_view text)
 {
-    std::string normalized = withSeparatorsMarked(platform::trimmed(text));
+    std::string normalized = withSeparatorsMarked(core::trimmed(text));
     if (!isDecimalForm(normalized)) {
         return std::nullopt;
     }
@@ -181,10 +181,10 @@ std::string formatStoredDecimal(float value)
     std::string tenths(digits.substr(0, point));
     tenths += digits[point + 1];
     if (digits[point + 2] >= '5')
-        platform::incrementDigits(tenths);
+        core::incrementDigits(tenths);
     std::string text = value < 0 ? "-" : "";
     text.append(tenths, 0, tenths.size() - 1);
-    text += platform::decimalSeparator();
+    text += core::decimalSeparator();
     text += tenths.back();
     return text;
 }

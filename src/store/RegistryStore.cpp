@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace store {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -37,12 +37,12 @@ Json emptyKey()
 
 bool sameName(const std::string &stored, const std::string &name)
 {
-    return equalIgnoringCase(stored, name);
+    return core::equalIgnoringCase(stored, name);
 }
 
 std::vector<std::string> keyNames(const std::string &keyPath)
 {
-    std::vector<std::string> names = splitText(keyPath, '\\');
+    std::vector<std::string> names = core::splitText(keyPath, '\\');
     std::erase_if(names, [](const std::string &name) { return name.empty(); });
     return names;
 }
@@ -135,7 +135,7 @@ private:
                                                 const std::string &name, const std::string &path)
     {
         const bool named = std::any_of(seen.begin(), seen.end(), [&](const std::string &other) {
-            return equalIgnoringCase(other, name);
+            return core::equalIgnoringCase(other, name);
         });
         if (named) {
             return "Schlüssel " + inQuotes(path) + " enthält " + inQuotes(name) + " mehrfach";
@@ -268,10 +268,11 @@ RegistryStore::RegistryStore(const std::string &filePath, Mode mode)
 std::string RegistryStore::defaultFilePath()
 {
     const char *configHome = std::getenv("XDG_CONFIG_HOME");
-    std::string base = configHome != nullptr ? validUtf8(configHome) : std::string();
+    std::string base = configHome != nullptr ? core::validUtf8(configHome) : std::string();
     if (!base.starts_with('/')) {
         const char *home = std::getenv("HOME");
-        const std::string homeFolder = home != nullptr && *home != '\0' ? validUtf8(home) : "/";
+        const std::string homeFolder =
+            home != nullptr && *home != '\0' ? core::validUtf8(home) : "/";
         base = cleanPath(homeFolder) + "/.config";
     }
     return base + "/zechwert/registry.json";
@@ -446,13 +447,13 @@ bool RegistryStore::commit()
     }
     const std::string folder = folderOf(m_filePath);
     if (!ensureFolder(folder)) {
-        m_saveProblem =
-            "Der Ordner " + folder + " lässt sich nicht anlegen: " + systemErrorText(errno) + ".";
+        m_saveProblem = "Der Ordner " + folder +
+                        " lässt sich nicht anlegen: " + core::systemErrorText(errno) + ".";
         return false;
     }
     if (const int error = replaceFile(m_filePath, m_tree.dump(2) + '\n')) {
         m_saveProblem = "Die Datei " + m_filePath +
-                        " lässt sich nicht schreiben: " + systemErrorText(error) + ".";
+                        " lässt sich nicht schreiben: " + core::systemErrorText(error) + ".";
         return false;
     }
     m_saveProblem.clear();
@@ -464,4 +465,4 @@ std::string RegistryStore::appended(const std::string &message) const
     return m_openMessage.empty() ? message : m_openMessage + '\n' + message;
 }
 
-} // namespace platform
+} // namespace store

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace store {
 
 // A value as the store holds it. Values of other types than text (written
 // by hand or by another program) are kept as they are, but carry no text.
@@ -99,4 +99,4 @@ private:
     std::string m_saveProblem;
 };
 
-} // namespace platform
+} // namespace store

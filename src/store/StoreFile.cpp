@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace store {
 namespace {
 
 // The largest real store is about 12 KB; anything far beyond is not ours.
@@ -161,7 +161,7 @@ std::string cleanPath(const std::string &path)
 {
     const bool absolute = path.starts_with('/');
     std::vector<std::string> kept;
-    for (const std::string &name : splitText(path, '/')) {
+    for (const std::string &name : core::splitText(path, '/')) {
         if (name.empty() || name == ".")
             continue;
         if (name == ".." && !kept.empty() && kept.back() != "..")
@@ -216,7 +216,7 @@ std::string moveAside(const std::string &filePath)
 
 std::string readProblem(int error)
 {
-    return "sie kann nicht gelesen werden: " + systemErrorText(error);
+    return "sie kann nicht gelesen werden: " + core::systemErrorText(error);
 }
 
 std::optional<std::string> readRegularFile(int fd, std::string &bytes)
@@ -317,4 +317,4 @@ void removeStaleCopies(const std::string &filePath)
     }
 }
 
-} // namespace platform
+} // namespace store

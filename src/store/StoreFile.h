@@ -7,7 +7,7 @@
 
 // The file rules of the settings store: what is read, how it is replaced,
 // and what is kept aside. Paths are UTF-8 as the file system takes them.
-namespace platform {
+namespace store {
 
 // The path with doubled and trailing slashes, "." and ".." taken out.
 std::string cleanPath(const std::string &path);
@@ -40,4 +40,4 @@ int replaceFile(const std::string &filePath, const std::string &text);
 // locked by no writer.
 void removeStaleCopies(const std::string &filePath);
 
-} // namespace platform
+} // namespace store

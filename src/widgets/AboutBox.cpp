@@ -24,7 +24,7 @@ constexpr int CaptionGap = 6;
 
 QFont dialogFont(int pixelHeight, bool bold)
 {
-    QFont font = platform::formFont();
+    QFont font = graphics::formFont();
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
@@ -82,8 +82,8 @@ QPoint placeOnScreen(const QRect &mainFrame, const QSize &boxFrame)
         screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return InfoBoxPosition(mainFrame, boxFrame,
-                               {platform::screenWidth(), platform::screenHeight()},
-                               platform::bottomPanelHeight());
+                               {desktop::screenWidth(), desktop::screenHeight()},
+                               desktop::bottomPanelHeight());
     const QRect area = screen->geometry();
     const int panel = area.bottom() - screen->availableGeometry().bottom();
     return area.topLeft() +

@@ -24,7 +24,7 @@ Unit unitOf(TMemLabel::TSizes size)
     return {1024, " KB"};
 }
 
-std::uint64_t bytesOf(const platform::MemoryStatus &status, TMemLabel::TMemInfos memInfo)
+std::uint64_t bytesOf(const about::MemoryStatus &status, TMemLabel::TMemInfos memInfo)
 {
     switch (memInfo) {
     case TMemLabel::dwMemoryLoad:
@@ -71,17 +71,17 @@ void TMemLabel::setMemInfo(TMemInfos memInfo)
     RefreshCaption();
 }
 
-QString TMemLabel::MemoryText(const platform::MemoryStatus &status, TMemInfos memInfo, TSizes size)
+QString TMemLabel::MemoryText(const about::MemoryStatus &status, TMemInfos memInfo, TSizes size)
 {
     if (memInfo == dwMemoryLoad)
         return QString::number(status.memoryLoad) + QStringLiteral(" %");
     const Unit unit = unitOf(size);
     // Rounds half away from zero, which for these counts means halves go up.
     const double quotient = static_cast<double>(bytesOf(status, memInfo)) / unit.divisor;
-    return platform::userLocale().toString(quotient, 'f', 0) + QString::fromLatin1(unit.text);
+    return bridge::userLocale().toString(quotient, 'f', 0) + QString::fromLatin1(unit.text);
 }
 
 void TMemLabel::RefreshCaption()
 {
-    setCaption(MemoryText(platform::currentMemoryStatus(), m_memInfo, m_size));
+    setCaption(MemoryText(about::currentMemoryStatus(), m_memInfo, m_size));
 }

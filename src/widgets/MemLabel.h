@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace platform {
+namespace about {
 struct MemoryStatus;
 }
 
@@ -45,7 +45,7 @@ public:
     QString UnitText() const { return m_unitText; }
 
     // The figure as the label shows it, with the user's thousands separator.
-    static QString MemoryText(const platform::MemoryStatus &status, TMemInfos memInfo, TSizes size);
+    static QString MemoryText(const about::MemoryStatus &status, TMemInfos memInfo, TSizes size);
 
 private:
     void RefreshCaption();

@@ -104,7 +104,7 @@ void TShadowedLabel::setSolidShadow(bool solid)
     changed();
 }
 
-void TShadowedLabel::setShadowColor(platform::TColor color)
+void TShadowedLabel::setShadowColor(core::TColor color)
 {
     if (color == m_shadowColor)
         return;
@@ -153,7 +153,7 @@ void TShadowedLabel::setAutoSize(bool autoSize)
     changed();
 }
 
-void TShadowedLabel::setColor(platform::TColor color)
+void TShadowedLabel::setColor(core::TColor color)
 {
     if (color == m_color && !m_parentColor)
         return;
@@ -170,7 +170,7 @@ void TShadowedLabel::setParentColor(bool parentColor)
     changed();
 }
 
-void TShadowedLabel::setFontColor(platform::TColor color)
+void TShadowedLabel::setFontColor(core::TColor color)
 {
     if (color == m_fontColor && !ParentFont())
         return;
@@ -234,13 +234,13 @@ void TShadowedLabel::paintEvent(QPaintEvent *)
     if (!m_transparent)
         painter.fillRect(rect(), backgroundColor());
     const int flags = textFlags();
-    painter.setPen(isEnabled() ? platform::toQColor(m_shadowColor) : QColor(Qt::white));
+    painter.setPen(isEnabled() ? graphics::toQColor(m_shadowColor) : QColor(Qt::white));
     painter.drawText(QRect(places.shadow, textSize), flags, caption);
     if (m_solidShadow) {
         for (int i = 0; i <= std::max(sl, sd); ++i)
             painter.drawText(QRect(solidCopy(places, i, sl, sd), textSize), flags, caption);
     }
-    painter.setPen(isEnabled() ? textColor() : platform::toQColor(platform::clGray));
+    painter.setPen(isEnabled() ? textColor() : graphics::toQColor(core::clGray));
     painter.drawText(QRect(places.text, textSize), flags, caption);
 }
 
@@ -329,14 +329,14 @@ QColor TShadowedLabel::backgroundColor() const
 {
     if (m_parentColor && parentWidget() != nullptr)
         return parentWidget()->palette().color(parentWidget()->backgroundRole());
-    return platform::toQColor(m_color);
+    return graphics::toQColor(m_color);
 }
 
 QColor TShadowedLabel::textColor() const
 {
     if (ParentFont() && parentWidget() != nullptr)
         return parentWidget()->palette().color(QPalette::WindowText);
-    return platform::toQColor(m_fontColor);
+    return graphics::toQColor(m_fontColor);
 }
 
 // What the plain label underneath draws: the caption at its own place in
@@ -346,7 +346,7 @@ void TShadowedLabel::paintPlainLabel(QPainter &painter) const
     int flags = horizontalAlignment() | Qt::AlignTop | Qt::TextExpandTabs;
     if (m_showAccelChar)
         flags |= Qt::TextShowMnemonic;
-    painter.setPen(isEnabled() ? textColor() : platform::toQColor(platform::clGray));
+    painter.setPen(isEnabled() ? textColor() : graphics::toQColor(core::clGray));
     painter.drawText(rect(), flags, paintedText());
 }
 

@@ -48,8 +48,8 @@ public:
     void setShadowType(TShadowType type);
     bool SolidShadow() const { return m_solidShadow; }
     void setSolidShadow(bool solid);
-    platform::TColor ShadowColor() const { return m_shadowColor; }
-    void setShadowColor(platform::TColor color);
+    core::TColor ShadowColor() const { return m_shadowColor; }
+    void setShadowColor(core::TColor color);
     std::uint16_t ShadowDown() const { return m_shadowDown; }
     void setShadowDown(std::uint16_t pixels);
     std::uint16_t ShadowLeft() const { return m_shadowLeft; }
@@ -62,13 +62,13 @@ public:
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize);
     // The background of an opaque label; ParentColor takes the parent's.
-    platform::TColor Color() const { return m_color; }
-    void setColor(platform::TColor color);
+    core::TColor Color() const { return m_color; }
+    void setColor(core::TColor color);
     bool ParentColor() const { return m_parentColor; }
     void setParentColor(bool parentColor);
     // The text colour; ParentFont takes the parent's font and text colour.
-    platform::TColor FontColor() const { return m_fontColor; }
-    void setFontColor(platform::TColor color);
+    core::TColor FontColor() const { return m_fontColor; }
+    void setFontColor(core::TColor color);
     bool ParentFont() const;
     void setParentFont(bool parentFont);
     bool ShowAccelChar() const { return m_showAccelChar; }
@@ -103,14 +103,14 @@ private:
     bool m_transparent = false;
     TShadowType m_shadowType = shdDLeft;
     bool m_solidShadow = true;
-    platform::TColor m_shadowColor = platform::clWhite;
+    core::TColor m_shadowColor = core::clWhite;
     std::uint16_t m_shadowDown = 2;
     std::uint16_t m_shadowLeft = 2;
     TAlign m_align = alNone;
     bool m_autoSize = true;
-    platform::TColor m_color = platform::clBtnFace;
+    core::TColor m_color = core::clBtnFace;
     bool m_parentColor = true;
-    platform::TColor m_fontColor = platform::clBlack;
+    core::TColor m_fontColor = core::clBlack;
     bool m_showAccelChar = true;
     std::int16_t m_txtHeight = 0;
     std::int16_t m_txtWidth = 0;

@@ -43,13 +43,13 @@ QString TVerLabel::resourceKey(TVersionResource resource)
 
 QString TVerLabel::VersionText(const QString &fileName, const QString &key)
 {
-    const auto info = platform::VersionInfo::fromFile(fileName);
+    const auto info = about::VersionInfo::fromFile(fileName);
     if (!info)
         return {};
     const auto translation = info->firstTranslation();
     if (!translation)
         return {};
-    return info->value(platform::VersionInfo::stringPath(*translation, key))
+    return info->value(about::VersionInfo::stringPath(*translation, key))
         .value_or(QStringLiteral(" - "));
 }
 

@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-using platform::KernelMemory;
-using platform::MemoryStatus;
+using about::KernelMemory;
+using about::MemoryStatus;
 
 namespace {
 
@@ -47,7 +47,7 @@ private Q_SLOTS:
 
 void tst_MemoryStatus::combinesKernelFiguresAndProcTexts()
 {
-    const MemoryStatus status = platform::memoryStatusFrom(eightGiB(), Meminfo, SelfStatus);
+    const MemoryStatus status = about::memoryStatusFrom(eightGiB(), Meminfo, SelfStatus);
     QCOMPARE(status.totalPhys, 8 * GiB);
     QCOMPARE(status.availPhys, 6 * GiB); // MemAvailable, not free + buffers
     QCOMPARE(status.memoryLoad, 25u);
@@ -87,7 +87,7 @@ void tst_MemoryStatus::fallsBackWhenTheTextsLackAFigure()
     QFETCH(QByteArray, selfStatus);
     QFETCH(quint64, availPhys);
     QFETCH(quint64, availVirtual);
-    const MemoryStatus status = platform::memoryStatusFrom(eightGiB(), meminfo, selfStatus);
+    const MemoryStatus status = about::memoryStatusFrom(eightGiB(), meminfo, selfStatus);
     QCOMPARE(quint64{status.availPhys}, availPhys);
     QCOMPARE(quint64{status.availVirtual}, availVirtual);
     QVERIFY(status.memoryLoad <= 100);
@@ -114,12 +114,12 @@ void tst_MemoryStatus::roundsTheLoadToTheNearestPercent()
     KernelMemory kernel;
     kernel.totalRam = total * KiB;
     const QByteArray meminfo = "MemAvailable: " + QByteArray::number(available) + " kB\n";
-    QCOMPARE(platform::memoryStatusFrom(kernel, meminfo, {}).memoryLoad, load);
+    QCOMPARE(about::memoryStatusFrom(kernel, meminfo, {}).memoryLoad, load);
 }
 
 void tst_MemoryStatus::figuresOfThisSystemAreConsistent()
 {
-    const MemoryStatus status = platform::currentMemoryStatus();
+    const MemoryStatus status = about::currentMemoryStatus();
     QVERIFY(status.totalPhys > 0);
     QVERIFY(status.availPhys <= status.totalPhys);
     QVERIFY(status.totalPageFile >= status.totalPhys);

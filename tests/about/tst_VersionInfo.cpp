@@ -9,8 +9,8 @@
 #include <elf.h>
 #include <sys/stat.h>
 
-using platform::VersionInfo;
-using platform::VersionTranslation;
+using about::VersionInfo;
+using about::VersionTranslation;
 
 namespace {
 
@@ -67,7 +67,7 @@ Layout layoutOf(const QByteArray &image)
     for (int i = 0; i < layout.header.e_shnum; ++i) {
         const auto section = get<Elf64_Shdr>(image, headerAt(i));
         if (std::strcmp(image.constData() + layout.names.sh_offset + section.sh_name,
-                        platform::VersionSectionName) == 0) {
+                        about::VersionSectionName) == 0) {
             layout.blockHeaderAt = headerAt(i);
             layout.block = section;
         }
@@ -80,7 +80,7 @@ Layout layoutOf(const QByteArray &image)
 // The magic, then the texts, each with its NUL.
 QByteArray block(const QList<QByteArray> &texts)
 {
-    QByteArray bytes(platform::VersionBlockMagic, sizeof platform::VersionBlockMagic);
+    QByteArray bytes(about::VersionBlockMagic, sizeof about::VersionBlockMagic);
     for (const QByteArray &text : texts)
         bytes += text + '\0';
     return bytes;
@@ -324,8 +324,7 @@ void tst_VersionInfo::rejectsDamagedBlocks_data()
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray whole = block({"\\VarFileInfo\\Translation", "040704e4", ""});
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("magic without its NUL")
-        << whole.left(int(sizeof platform::VersionBlockMagic) - 1);
+    QTest::newRow("magic without its NUL") << whole.left(int(sizeof about::VersionBlockMagic) - 1);
     QTest::newRow("no end mark") << whole.chopped(1);
     QTest::newRow("path without a value") << block({"\\VarFileInfo\\Translation"});
     QTest::newRow("value without its NUL") << whole.left(whole.indexOf("040704e4") + 4);

@@ -130,11 +130,11 @@ private Q_SLOTS:
     void init()
     {
         m_sink.messages.clear();
-        platform::setMessageSink(&m_sink);
-        platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+        core::setMessageSink(&m_sink);
+        bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
-    void cleanup() { platform::setMessageSink(nullptr); }
+    void cleanup() { core::setMessageSink(nullptr); }
 
     void opensWithTable_data();
     void opensWithTable();
@@ -175,7 +175,7 @@ void TestDrinksDialog::opensWithTable_data()
 void TestDrinksDialog::opensWithTable()
 {
     QFETCH(QLocale, locale);
-    platform::setUserLocale(locale);
+    bridge::setUserLocale(locale);
     QLocale::setDefault(locale);
     DrinkTable table = defaultTable();
     table[2] = {"Korn", 40.0f};
@@ -217,8 +217,8 @@ void TestDrinksDialog::gridLayout()
         QCOMPARE(grid->rowHeight(row), 15);
     QVERIFY(grid->verticalHeader()->isHidden());
     // The form font and left-aligned headers, as in the main window's grids.
-    QCOMPARE(grid->font().families(), platform::formFont().families());
-    QCOMPARE(grid->font().pixelSize(), platform::formFont().pixelSize());
+    QCOMPARE(grid->font().families(), graphics::formFont().families());
+    QCOMPARE(grid->font().pixelSize(), graphics::formFont().pixelSize());
     QCOMPARE(grid->horizontalHeader()->defaultAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
     QVERIFY2(grid->indexWidget(grid->model()->index(0, 0)) != nullptr,
              "the first name cell is edited at once");
@@ -434,7 +434,7 @@ void TestDrinksDialog::closeValidation()
     QCOMPARE(m_sink.messages.size(), 1);
     QCOMPARE(QString::fromStdString(m_sink.messages.front().text), message);
     QCOMPARE(m_sink.messages.front().caption, std::string("Fehler"));
-    QVERIFY(m_sink.messages.front().icon == platform::MessageIcon::Error);
+    QVERIFY(m_sink.messages.front().icon == core::MessageIcon::Error);
     QCOMPARE(described(table), described(before));
 }
 
@@ -529,11 +529,11 @@ void TestDrinksDialog::namesSurviveSaveAndNewStart()
         QVERIFY(dialog->close());
     }
     {
-        platform::RegistryStore store;
+        store::RegistryStore store;
         SaveSettings(store, AppSettings{}, table);
     }
 
-    platform::RegistryStore store;
+    store::RegistryStore store;
     AppSettings settings;
     DrinkTable loaded;
     ClearDrinkTable(loaded);

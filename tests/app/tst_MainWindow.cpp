@@ -103,7 +103,7 @@ struct MainControls {
 struct Program {
     AppSettings settings;
     DrinkTable drinks;
-    platform::RegistryStore store;
+    store::RegistryStore store;
     // As main() does before it creates the windows.
     const bool loaded = (startup::loadSettings(store, settings, drinks), true);
     Session session;
@@ -170,7 +170,7 @@ struct Program {
 
 void writeStore(const std::string &key, const QString &name, const QString &text)
 {
-    platform::RegistryStore store;
+    store::RegistryStore store;
     store.setText(key, name.toStdString(), text.toStdString());
     QVERIFY(store.commit());
 }
@@ -240,12 +240,12 @@ void TestMainWindow::init()
     m_sink.messages.clear();
     m_sink.questions.clear();
     m_sink.answer = false;
-    platform::setMessageSink(&m_sink);
+    core::setMessageSink(&m_sink);
 }
 
 void TestMainWindow::cleanup()
 {
-    platform::setMessageSink(nullptr);
+    core::setMessageSink(nullptr);
     m_config.reset();
 }
 
@@ -452,13 +452,13 @@ void TestMainWindow::sizeLimits()
     Program program;
     program.show();
     TfrmMain &main = program.main;
-    QCOMPARE(platform::outerGeometry(&main).size(), QSize(493, 215));
+    QCOMPARE(desktop::outerGeometry(&main).size(), QSize(493, 215));
 
     // Outer sizes, as the user drags the frame.
-    platform::setOuterSize(&main, QSize(700, 60));
-    QCOMPARE(platform::outerGeometry(&main).size(), QSize(493, 170));
-    platform::setOuterSize(&main, QSize(300, 480));
-    QCOMPARE(platform::outerGeometry(&main).size(), QSize(493, 480));
+    desktop::setOuterSize(&main, QSize(700, 60));
+    QCOMPARE(desktop::outerGeometry(&main).size(), QSize(493, 170));
+    desktop::setOuterSize(&main, QSize(300, 480));
+    QCOMPARE(desktop::outerGeometry(&main).size(), QSize(493, 480));
 }
 
 void TestMainWindow::storedSexTwoChoosesNoItem()
@@ -525,8 +525,8 @@ void TestMainWindow::firstStartShowsBothWindows()
     Program program;
     program.show();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect main = platform::outerGeometry(&program.main);
-    const QRect diag = platform::outerGeometry(&program.diag);
+    const QRect main = desktop::outerGeometry(&program.main);
+    const QRect diag = desktop::outerGeometry(&program.diag);
     QVERIFY(area.contains(main));
     QVERIFY(area.contains(diag));
     QVERIFY(!main.intersects(diag));
@@ -542,9 +542,9 @@ void TestMainWindow::positionsOffTheScreensAreBroughtBack()
     Program program;
     program.show();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QCOMPARE(platform::outerGeometry(&program.main).topLeft(),
+    QCOMPARE(desktop::outerGeometry(&program.main).topLeft(),
              QPoint(area.right() + 1 - MainWidth, 20));
-    QCOMPARE(platform::outerGeometry(&program.diag).topLeft(), QPoint(100, area.top()));
+    QCOMPARE(desktop::outerGeometry(&program.diag).topLeft(), QPoint(100, area.top()));
 }
 
 void TestMainWindow::storedGeometryFitsTheScreen()
@@ -553,12 +553,12 @@ void TestMainWindow::storedGeometryFitsTheScreen()
         Program program;
         program.show();
         // Where a window manager leaves a main window after maximise and restore.
-        platform::setOuterGeometry(&program.main, QRect(-1, -1, MainWidth, 5000));
+        desktop::setOuterGeometry(&program.main, QRect(-1, -1, MainWidth, 5000));
         QTRY_COMPARE(program.main.frameGeometry().height(), 5000);
         QVERIFY(program.main.close());
     }
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const platform::RegistryStore store;
+    const store::RegistryStore store;
     const auto stored = [&store](const char *name) {
         return std::stoi(store.value(settingsKey, name)->text);
     };
@@ -571,8 +571,8 @@ void TestMainWindow::closeAndStartAgain()
     {
         Program first;
         first.show();
-        platform::setOuterGeometry(&first.main, QRect(120, 80, 493, 300));
-        platform::setOuterPosition(&first.diag, QPoint(300, 40));
+        desktop::setOuterGeometry(&first.main, QRect(120, 80, 493, 300));
+        desktop::setOuterPosition(&first.diag, QPoint(300, 40));
         first.ui.cbPerson->setCurrentIndex(1);
         Q_EMIT first.ui.cbPerson->activated(1);
         first.ui.UpDKg->stepDown();
@@ -582,8 +582,8 @@ void TestMainWindow::closeAndStartAgain()
     }
     Program second;
     second.show();
-    QCOMPARE(platform::outerGeometry(&second.main), QRect(120, 80, 493, 300));
-    QCOMPARE(platform::outerGeometry(&second.diag).topLeft(), QPoint(300, 40));
+    QCOMPARE(desktop::outerGeometry(&second.main), QRect(120, 80, 493, 300));
+    QCOMPARE(desktop::outerGeometry(&second.diag).topLeft(), QPoint(300, 40));
     QCOMPARE(second.ui.cbPerson->currentText(), QStringLiteral("Frau"));
     QCOMPARE(second.ui.edKG->text(), QStringLiteral("79"));
     QCOMPARE(second.model().Person().Sex, TSex::Woman);
@@ -608,7 +608,7 @@ void TestMainWindow::failedSaveKeepsWindowWorking()
     QVERIFY(program.main.isVisible());
     QCOMPARE(m_sink.messages.size(), 1u);
     QCOMPARE(m_sink.messages.front().caption, std::string("Zechwert"));
-    QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
+    QCOMPARE(m_sink.messages.front().icon, core::MessageIcon::Error);
     QCOMPARE(QString::fromStdString(m_sink.messages.front().text),
              QStringLiteral("Erzeugung von Schlüssel \\Software\\Norwin\\Zechwert misslungen\n"
                             "Die Datei %1 lässt sich nicht schreiben: Das ist ein Verzeichnis.")
@@ -652,7 +652,7 @@ void TestMainWindow::failedSaveCanStillQuitWhenTheUserSaysSo()
 void TestMainWindow::calculateWithoutDrinkDefinitions()
 {
     {
-        platform::RegistryStore store;
+        store::RegistryStore store;
         store.createKey(drinksKey);
         QVERIFY(store.commit());
     }
@@ -667,7 +667,7 @@ void TestMainWindow::calculateWithoutDrinkDefinitions()
     QCOMPARE(QString::fromStdString(m_sink.messages.front().text),
              QStringLiteral("Es ist kein Getränk definiert. Bitte zuerst unter "
                             "Getränkedefinitionen ein Getränk anlegen."));
-    QCOMPARE(m_sink.messages.front().icon, platform::MessageIcon::Error);
+    QCOMPARE(m_sink.messages.front().icon, core::MessageIcon::Error);
     QVERIFY(program.main.Entries().empty());
     QVERIFY(!program.model().HasData());
     QCOMPARE(program.ui.gGetraenk->RowCount(), 2);
@@ -686,7 +686,7 @@ void TestMainWindow::loadErrorIsShownAndCreationGoesOn()
              QStringLiteral("'abc' ist kein gültiger Fließkommawert."));
     QCOMPARE(m_sink.messages.front().caption, std::string("Zechwert"));
     program.show();
-    QCOMPARE(platform::outerGeometry(&program.main).top(), 40);
+    QCOMPARE(desktop::outerGeometry(&program.main).top(), 40);
     QCOMPARE(program.ui.edKG->text(), QStringLiteral("95"));
     QCOMPARE(program.ui.cbGetraenk->currentText(), QStringLiteral("Pils"));
     QCOMPARE(program.ui.gGetraenk->Cell(1, 0), QStringLiteral("  Getränk"));
@@ -1048,7 +1048,7 @@ void TestMainWindow::commandsRunFromButtonAndMenu()
     } else if (command == "end") {
         run();
         QVERIFY(!main.isVisible());
-        const auto saved = platform::RegistryStore().value(settingsKey, "MainHeight");
+        const auto saved = store::RegistryStore().value(settingsKey, "MainHeight");
         QVERIFY(saved.has_value());
         QCOMPARE(saved->text, "215");
     } else {
@@ -1064,7 +1064,7 @@ void TestMainWindow::commandsRunFromButtonAndMenu()
 
 void TestMainWindow::answerFollowsEveryChange()
 {
-    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
     Program program;
     program.show();
     const auto *answer = program.main.findChild<QLabel *>(QStringLiteral("lbAuskunft"));
@@ -1110,7 +1110,7 @@ void TestMainWindow::answerFollowsEveryChange()
     }));
     QVERIFY(changes("clear", [&] { QTest::mouseClick(program.ui.sbClear, Qt::LeftButton); }));
     QCOMPARE(answer->text(), QString());
-    platform::setUserLocale(QLocale::system());
+    bridge::setUserLocale(QLocale::system());
 }
 
 // Three lines in the form font, the widest one included, beside the
@@ -1122,7 +1122,7 @@ void TestMainWindow::answerFitsTheFreeSpace()
     const auto *answer = program.main.findChild<QLabel *>(QStringLiteral("lbAuskunft"));
     QVERIFY(answer != nullptr);
     QCOMPARE(answer->parentWidget(), program.ui.Panel2);
-    QCOMPARE(answer->font().pixelSize(), platform::formFont().pixelSize());
+    QCOMPARE(answer->font().pixelSize(), graphics::formFont().pixelSize());
     const QFontMetrics metrics(answer->font());
     const QString widest = QStringLiteral("Unter 0,8 ‰ ab: nicht innerhalb von 48 Stunden");
     QVERIFY2(metrics.boundingRect(widest).right() < answer->width(),
@@ -1214,7 +1214,7 @@ void TestMainWindow::badLitresAddNothing()
 
 int main(int argc, char **argv)
 {
-    platform::Application app(argc, argv);
+    desktop::Application app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);

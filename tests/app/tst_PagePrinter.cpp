@@ -299,7 +299,7 @@ void tst_XPrinter::documentEndGivesFontBack()
     stored.Height = -11;
     stored.Italic = true;
     stored.Pitch = TFontPitch::fpVariable;
-    stored.Color = platform::clBlue;
+    stored.Color = core::clBlue;
     xprint.SetFont(stored);
 
     xprint.BeginDoc();
@@ -328,7 +328,7 @@ void tst_XPrinter::documentEndGivesFontBack()
     QVERIFY(font.Italic);
     QVERIFY(!font.Bold);
     QCOMPARE(font.Pitch, TFontPitch::fpVariable);
-    QCOMPARE(font.Color, platform::clBlue);
+    QCOMPARE(font.Color, core::clBlue);
 }
 
 void tst_XPrinter::failedStartLeavesComponentIdle()
@@ -339,7 +339,7 @@ void tst_XPrinter::failedStartLeavesComponentIdle()
     useMetricMargins(xprint);
     const PrintFont before = xprint.Font();
 
-    QVERIFY_THROWS_EXCEPTION(platform::UserError, xprint.BeginDoc());
+    QVERIFY_THROWS_EXCEPTION(core::UserError, xprint.BeginDoc());
 
     QVERIFY(!xprint.DocumentOpen());
     QVERIFY(!xprint.Printing());

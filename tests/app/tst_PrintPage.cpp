@@ -353,12 +353,12 @@ private:
 void tst_PrintPage::init()
 {
     m_sink.messages.clear();
-    platform::setMessageSink(&m_sink);
+    core::setMessageSink(&m_sink);
 }
 
 void tst_PrintPage::cleanup()
 {
-    platform::setMessageSink(nullptr);
+    core::setMessageSink(nullptr);
 }
 
 void tst_PrintPage::headingAndProgramLine_data()
@@ -611,7 +611,7 @@ void tst_PrintPage::storedPrintSettings()
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
     QCOMPARE(xprint.Font().Name, QStringLiteral("MS Sans Serif"));
     QCOMPARE(xprint.Font().Size(), 8);
-    QCOMPARE(xprint.Font().Color, platform::clBlack);
+    QCOMPARE(xprint.Font().Color, core::clBlack);
 }
 
 // The page is made from the session and the settings; its diagram is the
@@ -624,8 +624,8 @@ void tst_PrintPage::pagePictureIsTheDiagramWindows()
     settings.DiagGrid = false;
     settings.DiagLine = true;
     settings.DiagLineAt = "0,5";
-    settings.clZech = platform::clBlue;
-    settings.clScala = platform::clWindowText;
+    settings.clZech = core::clBlue;
+    settings.clScala = core::clWindowText;
     Session session;
     TfrmDiag window(settings, session);
     session.setSex(1);
@@ -634,7 +634,7 @@ void tst_PrintPage::pagePictureIsTheDiagramWindows()
         5.0f);
 
     const PrintPageData data = printpage::drinkingPageData(
-        session.model(), settings, printRowsOf(session.intake()), platform::arialFont());
+        session.model(), settings, printRowsOf(session.intake()), graphics::arialFont());
 
     QCOMPARE(data.Diagram.size(), window.Diag()->size());
     QCOMPARE(data.Diagram, diagramPicture(*window.Diag()));
@@ -642,7 +642,7 @@ void tst_PrintPage::pagePictureIsTheDiagramWindows()
     QCOMPARE(data.WeightText, QStringLiteral("80"));
     QCOMPARE(data.Rows.size(), 1u);
     QCOMPARE(data.Rows.front().DrinkText, QStringLiteral("  Bier"));
-    QCOMPARE(data.AnswerLines, platform::toQStringList(answerLines(session.model())));
+    QCOMPARE(data.AnswerLines, bridge::toQStringList(answerLines(session.model())));
     QCOMPARE(data.AnswerLines.size(), 3);
 }
 
@@ -699,7 +699,7 @@ void tst_PrintPage::openDocumentRefusesPrinting()
 
     QCOMPARE(m_sink.messages.size(), std::size_t(1));
     QCOMPARE(m_sink.messages[0].text, std::string("Druckausgabe momentan nicht möglich !"));
-    QCOMPARE(m_sink.messages[0].icon, platform::MessageIcon::Information);
+    QCOMPARE(m_sink.messages[0].icon, core::MessageIcon::Information);
     QVERIFY(xprint.DocumentOpen());
     QCOMPARE(xprint.Font().Height, height);
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -744,7 +744,7 @@ void tst_PrintPage::printerFailureReachesCaller()
     FakeDialog dialog;
 
     QVERIFY_THROWS_EXCEPTION(
-        platform::UserError,
+        core::UserError,
         printDrinkingDiagram(nullptr, xprint, pageData(numberedRows(3)), dialog.function()));
 
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -807,7 +807,7 @@ void tst_PrintPage::fileOutputFailureKeepsOldFile()
     {
         // Room for the PDF's start, not for its end.
         const FileSizeLimit limit(fullDevice ? RLIM_INFINITY : 4096);
-        QVERIFY_THROWS_EXCEPTION(platform::UserError,
+        QVERIFY_THROWS_EXCEPTION(core::UserError,
                                  printDrinkingDiagram(nullptr, xprint, data, dialog.function()));
     }
 
@@ -873,13 +873,13 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
     PrintPageData data;
     data.SexIndex = 1;
     data.WeightText = QStringLiteral("65");
-    data.CalcFont = platform::arialFont();
+    data.CalcFont = graphics::arialFont();
     data.ProgramLine = pageProgramLine();
     data.Diagram = diagramPicture(diag);
     data.Rows = {
         {QStringLiteral("  13:00"), QStringLiteral("  Korn"), QStringLiteral("  0,02")},
         {QStringLiteral("  14:00"), QStringLiteral("  Bier/vom Fass"), QStringLiteral("  0,5")}};
-    data.AnswerLines = platform::toQStringList(answerLines(diag.Model()));
+    data.AnswerLines = bridge::toQStringList(answerLines(diag.Model()));
     QCOMPARE(data.AnswerLines.size(), 3);
     printDiagramPage(xprint, data);
     const QString calcPdf = pdf.dir.filePath(QStringLiteral("calc.pdf"));
@@ -965,8 +965,8 @@ void tst_PrintPage::darkDesktopPrintsLightPage()
 {
     TZechDiag diag;
     diag.resize(434, 170);
-    diag.SetFontColor(platform::clWindowText);
-    diag.SetScalaColor(platform::clWindowText);
+    diag.SetFontColor(core::clWindowText);
+    diag.SetScalaColor(core::clWindowText);
     diag.SetFrame(TFrame::Lowered);
     diag.AddDrink(4, 0.5f, 5.0f);
     diag.Recalculate();

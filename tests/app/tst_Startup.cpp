@@ -387,11 +387,11 @@ void TestStartup::titleAndLockReport()
     }
 
     RecordingSink sink;
-    platform::setMessageSink(&sink);
+    core::setMessageSink(&sink);
     QGuiApplication::setWindowIcon(QIcon());
-    const platform::InstanceLock lock(QStringLiteral("PREVINST: Test"));
+    const instance::InstanceLock lock(QStringLiteral("PREVINST: Test"));
     startup::initialiseApplication(*qApp, lock);
-    platform::setMessageSink(nullptr);
+    core::setMessageSink(nullptr);
 
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zechwert"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.zechwert.zechwert"));
@@ -399,9 +399,9 @@ void TestStartup::titleAndLockReport()
     QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
     if (messages == 0)
         return;
-    const platform::Message &message = sink.messages.front();
+    const core::Message &message = sink.messages.front();
     QCOMPARE(message.caption, std::string("Zechwert"));
-    QCOMPARE(message.icon, platform::MessageIcon::Warning);
+    QCOMPARE(message.icon, core::MessageIcon::Warning);
     QVERIFY(QString::fromStdString(message.text).contains(lock.problem()));
     QVERIFY(QString::fromStdString(message.text)
                 .contains(blockEverything ? QStringLiteral("ohne diese Sperre") : lock.lockFile()));

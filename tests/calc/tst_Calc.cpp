@@ -43,7 +43,7 @@ ToolResult runTool(const QStringList &arguments)
     ToolResult result;
     calc::Output out;
     calc::Output err;
-    result.status = calc::run(platform::toStrings(arguments), out, err);
+    result.status = calc::run(bridge::toStrings(arguments), out, err);
     result.out = QString::fromStdString(out.text());
     result.err = QString::fromStdString(err.text());
     return result;
@@ -107,9 +107,9 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QColor colorOf(platform::TColor color)
+QColor colorOf(core::TColor color)
 {
-    return platform::toQColor(color);
+    return graphics::toQColor(color);
 }
 
 // Each entry of a folder with its kind, so that a file put in place of a
@@ -238,7 +238,7 @@ private:
 
 void TestCalc::initTestCase()
 {
-    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
 }
 
 void TestCalc::init()
@@ -254,7 +254,7 @@ void TestCalc::saveStore(const AppSettings &settings)
     DrinkTable drinks;
     ClearDrinkTable(drinks);
     PutDefaultDrinks(drinks);
-    platform::RegistryStore store(platform::RegistryStore::Mode::ReadWrite);
+    store::RegistryStore store(store::RegistryStore::Mode::ReadWrite);
     SaveSettings(store, settings, drinks);
     QVERIFY(QFile::exists(storeFile()));
 }
@@ -492,7 +492,7 @@ void TestCalc::jsonAgreesWithTheAnswerLines()
                        parts[2].toFloat());
     }
     model.ComputeCurve();
-    const QStringList lines = platform::toQStringList(answerLines(model));
+    const QStringList lines = bridge::toQStringList(answerLines(model));
     const ToolResult result = runTool(arguments);
     QCOMPARE(result.status, calc::ExitSuccess);
     const Json report = parsedJson(result);
@@ -854,20 +854,20 @@ void TestCalc::pictureDefaultLook()
     const QImage picture(path, "png");
     QCOMPARE(picture.size(), QSize(434, 170));
 
-    const QColor axis = colorOf(platform::clWindowText);
+    const QColor axis = colorOf(core::clWindowText);
     for (int y = 10; y <= 130; ++y)
         QCOMPARE(picture.pixelColor(30, y), axis);
     for (int x = 30; x <= 413; ++x)
         QCOMPARE(picture.pixelColor(x, 130), axis);
 
-    const QColor blue = colorOf(platform::clBlue);
+    const QColor blue = colorOf(core::clBlue);
     for (int x = 31; x <= 413; ++x)
         QCOMPARE(picture.pixelColor(x, 98), blue);
     QCOMPARE(picture.pixelColor(30, 98), axis);
     QVERIFY(picture.pixelColor(414, 98) != blue);
     QVERIFY(picture.pixelColor(200, 97) != blue);
     QVERIFY(picture.pixelColor(200, 99) != blue);
-    QCOMPARE(picture.pixelColor(38, 50), colorOf(platform::clSilver));
+    QCOMPARE(picture.pixelColor(38, 50), colorOf(core::clSilver));
 }
 
 void TestCalc::pictureStoredLook()
@@ -942,7 +942,7 @@ void TestCalc::pictureMatchesDiagramWindow()
     AppSettings settings;
     DrinkTable drinks;
     ClearDrinkTable(drinks);
-    platform::RegistryStore store(platform::RegistryStore::Mode::ReadOnly);
+    store::RegistryStore store(store::RegistryStore::Mode::ReadOnly);
     LoadSettings(store, settings, drinks);
     TfrmDiag window(settings);
     TZechDiag &diag = *window.Diag();

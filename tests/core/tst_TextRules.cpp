@@ -15,7 +15,7 @@ namespace {
 std::string utf8Of(char32_t code)
 {
     std::string text;
-    platform::appendUtf8(text, code);
+    core::appendUtf8(text, code);
     return text;
 }
 
@@ -62,8 +62,7 @@ private Q_SLOTS:
     void bytesReadAsQtReadsThem()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(platform::validUtf8(bytes.toStdString()),
-                 QString::fromLocal8Bit(bytes).toStdString());
+        QCOMPARE(core::validUtf8(bytes.toStdString()), QString::fromLocal8Bit(bytes).toStdString());
     }
 
     void randomBytesReadAsQtReadsThem()
@@ -76,7 +75,7 @@ private Q_SLOTS:
                 byte = static_cast<char>(random.bounded(2) == 0 ? random.bounded(0x80, 0x100)
                                                                 : random.bounded(0x100));
             }
-            QCOMPARE(platform::validUtf8(bytes.toStdString()),
+            QCOMPARE(core::validUtf8(bytes.toStdString()),
                      QString::fromLocal8Bit(bytes).toStdString());
         }
     }
@@ -94,7 +93,7 @@ private Q_SLOTS:
                 const QString a = QString::fromUcs4(&code, 1);
                 const QString b = QString::fromUcs4(&other, 1);
                 const bool qtEqual = QString::compare(a, b, Qt::CaseInsensitive) == 0;
-                if (platform::equalIgnoringCase(utf8Of(code), utf8Of(other)) != qtEqual)
+                if (core::equalIgnoringCase(utf8Of(code), utf8Of(other)) != qtEqual)
                     QFAIL(qPrintable(QStringLiteral("U+%1 and U+%2")
                                          .arg(uint(code), 4, 16, QChar(u'0'))
                                          .arg(uint(other), 4, 16, QChar(u'0'))));
@@ -125,7 +124,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, a);
         QFETCH(QString, b);
-        QCOMPARE(platform::equalIgnoringCase(a.toStdString(), b.toStdString()),
+        QCOMPARE(core::equalIgnoringCase(a.toStdString(), b.toStdString()),
                  QString::compare(a, b, Qt::CaseInsensitive) == 0);
     }
 
@@ -144,7 +143,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, units);
-        QCOMPARE(platform::leftWhole(text.toStdString(), static_cast<std::size_t>(units)),
+        QCOMPARE(core::leftWhole(text.toStdString(), static_cast<std::size_t>(units)),
                  qtLeftWhole(text, units).toStdString());
     }
 
@@ -156,15 +155,14 @@ private Q_SLOTS:
                 continue;
             const QString around = QString::fromUcs4(&code, 1);
             const QString text = around + QStringLiteral("a b") + around + around;
-            if (platform::trimmed(text.toStdString()) != text.trimmed().toStdString())
+            if (core::trimmed(text.toStdString()) != text.trimmed().toStdString())
                 QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(code), 4, 16, QChar(u'0'))));
         }
     }
 
     void controlsAreEscaped()
     {
-        QCOMPARE(platform::withControlsEscaped("a\x1b[31mb\tc\u0085d€"),
-                 "a\\x1b[31mb\\x09c\\x85d€");
+        QCOMPARE(core::withControlsEscaped("a\x1b[31mb\tc\u0085d€"), "a\\x1b[31mb\\x09c\\x85d€");
     }
 
     void separatorComesFromTheEnvironment_data()
@@ -182,20 +180,20 @@ private Q_SLOTS:
         QFETCH(QString, separator);
         const QByteArray before = qgetenv("LC_ALL");
         qputenv("LC_ALL", numbers);
-        platform::setDecimalSeparator(std::nullopt);
-        const std::string chosen = platform::decimalSeparator();
+        core::setDecimalSeparator(std::nullopt);
+        const std::string chosen = core::decimalSeparator();
         qputenv("LC_ALL", before);
         QCOMPARE(QString::fromStdString(chosen), separator);
     }
 
     void qtLocaleSetsTheSeparator()
     {
-        platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(platform::decimalSeparator(), ",");
-        platform::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(platform::decimalSeparator(), ".");
-        platform::setUserLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
-        QCOMPARE(QString::fromStdString(platform::decimalSeparator()),
+        bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(core::decimalSeparator(), ",");
+        bridge::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(core::decimalSeparator(), ".");
+        bridge::setUserLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
+        QCOMPARE(QString::fromStdString(core::decimalSeparator()),
                  QLocale(QLocale::Arabic, QLocale::Egypt).decimalPoint());
     }
 };

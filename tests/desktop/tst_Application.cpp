@@ -28,7 +28,7 @@ public:
         if (event->type() != QEvent::User)
             return QObject::event(event);
         if (m_kind == Kind::User)
-            throw platform::UserError("Gewicht außerhalb des Bereichs");
+            throw core::UserError("Gewicht außerhalb des Bereichs");
         throw std::runtime_error("Datei nicht lesbar: Größe");
     }
 
@@ -45,9 +45,9 @@ private Q_SLOTS:
     void init()
     {
         m_sink.messages.clear();
-        platform::setMessageSink(&m_sink);
+        core::setMessageSink(&m_sink);
     }
-    void cleanup() { platform::setMessageSink(nullptr); }
+    void cleanup() { core::setMessageSink(nullptr); }
 
     void fullStopRule_data();
     void fullStopRule();
@@ -96,7 +96,7 @@ void TestApplication::fullStopRule()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(platform::withFullStop(message), shown);
+    QCOMPARE(desktop::withFullStop(message), shown);
 }
 
 void TestApplication::userErrorLeavingHandlerIsShown()
@@ -123,7 +123,7 @@ void TestApplication::eventLoopGoesOnAfterError()
     QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
     bool laterEventRan = false;
     QTimer::singleShot(0, &target, [&] { laterEventRan = true; });
-    QTimer::singleShot(0, &target, [] { throw platform::UserError("zweiter"); });
+    QTimer::singleShot(0, &target, [] { throw core::UserError("zweiter"); });
 
     QTRY_COMPARE(m_sink.messages.size(), 2u);
     QVERIFY(laterEventRan);
@@ -132,24 +132,24 @@ void TestApplication::eventLoopGoesOnAfterError()
 
 void TestApplication::errorBoxHasCaptionAndIcon()
 {
-    platform::showErrorBox(QStringLiteral("Konnte Daten für 'MainTop' nicht setzen"));
+    desktop::showErrorBox(QStringLiteral("Konnte Daten für 'MainTop' nicht setzen"));
     QCOMPARE(m_sink.messages.size(), 1u);
-    const platform::Message &shown = m_sink.messages.front();
+    const core::Message &shown = m_sink.messages.front();
     QCOMPARE(shown.caption, std::string("Zechwert"));
-    QCOMPARE(shown.icon, platform::MessageIcon::Error);
+    QCOMPARE(shown.icon, core::MessageIcon::Error);
     QCOMPARE(shown.text, std::string("Konnte Daten für 'MainTop' nicht setzen."));
 }
 
 void TestApplication::qtTextsAreGerman()
 {
-    const auto *app = static_cast<platform::Application *>(QCoreApplication::instance());
+    const auto *app = static_cast<desktop::Application *>(QCoreApplication::instance());
     QVERIFY(app->hasGermanTranslation());
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
 }
 
 void TestApplication::dialogsAndMenusTakeTheFormFont()
 {
-    const QFont form = platform::formFont();
+    const QFont form = graphics::formFont();
     QColorDialog dialog;
     QCOMPARE(dialog.font().families(), form.families());
     QCOMPARE(dialog.font().pixelSize(), form.pixelSize());
@@ -163,7 +163,7 @@ void TestApplication::dialogsAndMenusTakeTheFormFont()
 // The application object under test replaces the plain one of QTEST_MAIN.
 int main(int argc, char **argv)
 {
-    platform::Application app(argc, argv);
+    desktop::Application app(argc, argv);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }

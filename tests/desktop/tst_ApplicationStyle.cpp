@@ -38,7 +38,7 @@ private Q_SLOTS:
 void tst_ApplicationStyle::initTestCase()
 {
     QApplication::setStyle(
-        new platform::ApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        new desktop::ApplicationStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
 }
 
 void tst_ApplicationStyle::menuBarsAndResourcesLoadNoImagePlugin()
@@ -49,7 +49,7 @@ void tst_ApplicationStyle::menuBarsAndResourcesLoadNoImagePlugin()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.grab();
-    const QPixmap read = platform::readPng(QStringLiteral(":/qt-project.org/styles/commonstyle/"
+    const QPixmap read = graphics::readPng(QStringLiteral(":/qt-project.org/styles/commonstyle/"
                                                           "images/toolbar-ext-h-16.png"));
 
     QVERIFY(!read.isNull());
@@ -58,7 +58,7 @@ void tst_ApplicationStyle::menuBarsAndResourcesLoadNoImagePlugin()
 
 void tst_ApplicationStyle::overflowArrowIsTheBaseStylesArrow()
 {
-    const auto *style = static_cast<platform::ApplicationStyle *>(QApplication::style());
+    const auto *style = static_cast<desktop::ApplicationStyle *>(QApplication::style());
     for (const auto which :
          {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
         const QIcon lazy = style->standardIcon(which, nullptr, nullptr);

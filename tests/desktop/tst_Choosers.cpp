@@ -35,8 +35,8 @@ void tst_Choosers::wheelNeedsTheFocus()
     auto *weight = new QSpinBox(&window);
     weight->move(0, 40);
     weight->setValue(80);
-    platform::wheelOnlyWhenFocused(chooser);
-    platform::wheelOnlyWhenFocused(weight);
+    desktop::wheelOnlyWhenFocused(chooser);
+    desktop::wheelOnlyWhenFocused(weight);
     auto *other = new QLineEdit(&window);
     other->move(0, 80);
     window.show();

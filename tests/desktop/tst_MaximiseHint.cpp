@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-using platform::MotifHints;
+using desktop::MotifHints;
 
 Q_DECLARE_METATYPE(MotifHints)
 
@@ -32,7 +32,7 @@ private Q_SLOTS:
     {
         QFETCH(MotifHints, given);
         QFETCH(MotifHints, wanted);
-        const MotifHints got = platform::withoutUserResizing(given);
+        const MotifHints got = desktop::withoutUserResizing(given);
         QCOMPARE(got.flags, wanted.flags);
         QCOMPARE(got.functions, wanted.functions);
         QCOMPARE(got.decorations, wanted.decorations);

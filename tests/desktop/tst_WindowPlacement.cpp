@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-using platform::WindowPair;
+using desktop::WindowPair;
 
 Q_DECLARE_METATYPE(QList<QRect>)
 
@@ -44,7 +44,7 @@ private Q_SLOTS:
         QFETCH(QRect, area);
         QFETCH(QSize, diagram);
         QFETCH(bool, below);
-        const WindowPair pair = platform::firstStartPlacement(Main, diagram, area);
+        const WindowPair pair = desktop::firstStartPlacement(Main, diagram, area);
         QCOMPARE(pair.main.size(), Main);
         QCOMPARE(pair.second.size(), diagram);
         QVERIFY2(lies(pair.main, area), "main window off the screen");
@@ -62,7 +62,7 @@ private Q_SLOTS:
     void mainWindowIsCentredWhereThePairFits()
     {
         const WindowPair pair =
-            platform::firstStartPlacement(Main, Diagram, QRect(0, 0, 1920, 1080));
+            desktop::firstStartPlacement(Main, Diagram, QRect(0, 0, 1920, 1080));
         QCOMPARE(pair.main.topLeft(), QPoint(713, 432));
         QCOMPARE(pair.second.topLeft(), QPoint(738, 647));
     }
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void thePairMovesUpOnlyAsFarAsItMust()
     {
         const QRect area(0, 0, 1024, 740);
-        const WindowPair pair = platform::firstStartPlacement(Main, Diagram, area);
+        const WindowPair pair = desktop::firstStartPlacement(Main, Diagram, area);
         QCOMPARE(pair.second.bottom(), area.bottom());
         QCOMPARE(pair.main.left(), (1024 - 493) / 2);
     }
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QList<QRect>, areas);
         QFETCH(QRect, stored);
         QFETCH(QRect, expected);
-        QCOMPARE(platform::rescuedFrame(stored, areas), expected);
+        QCOMPARE(desktop::rescuedFrame(stored, areas), expected);
     }
 
     void fitting_data()
@@ -126,8 +126,8 @@ private Q_SLOTS:
     {
         QFETCH(QRect, frame);
         QFETCH(QRect, expected);
-        QCOMPARE(platform::fittedFrame(frame, QRect(0, 0, 1024, 740)), expected);
-        QCOMPARE(platform::fittedFrame(frame, QRect()), frame);
+        QCOMPARE(desktop::fittedFrame(frame, QRect(0, 0, 1024, 740)), expected);
+        QCOMPARE(desktop::fittedFrame(frame, QRect()), frame);
     }
 };
 

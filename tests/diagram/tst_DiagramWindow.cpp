@@ -35,7 +35,7 @@ public:
         Session &session = window.Diag()->session();
         QObject::connect(&session, &Session::startHourChanged, &window, [this, &session] {
             calls << QStringLiteral("refill");
-            labels = platform::toQStringList(session.model().TimeLabels());
+            labels = bridge::toQStringList(session.model().TimeLabels());
             calls << QStringLiteral("table") << QStringLiteral("drinks");
         });
         QObject::connect(&session, &Session::curveChanged, &window,
@@ -98,8 +98,8 @@ std::vector<Read> clickWhileEnabled(QToolButton *target, const std::function<Rea
 
 struct ColorCommand {
     const char *caption;
-    platform::TColor (TZechDiag::*get)() const;
-    platform::TColor AppSettings::*field;
+    core::TColor (TZechDiag::*get)() const;
+    core::TColor AppSettings::*field;
 };
 
 const std::array<ColorCommand, 7> ColorCommands{{
@@ -112,17 +112,17 @@ const std::array<ColorCommand, 7> ColorCommands{{
     {"Skala", &TZechDiag::ScalaColor, &AppSettings::clScala},
 }};
 
-std::array<platform::TColor, 7> diagramColors(TZechDiag &diag)
+std::array<core::TColor, 7> diagramColors(TZechDiag &diag)
 {
-    std::array<platform::TColor, 7> colors{};
+    std::array<core::TColor, 7> colors{};
     for (std::size_t i = 0; i < ColorCommands.size(); ++i)
         colors[i] = (diag.*ColorCommands[i].get)();
     return colors;
 }
 
-std::array<platform::TColor, 7> storedColors(const AppSettings &settings)
+std::array<core::TColor, 7> storedColors(const AppSettings &settings)
 {
-    std::array<platform::TColor, 7> colors{};
+    std::array<core::TColor, 7> colors{};
     for (std::size_t i = 0; i < ColorCommands.size(); ++i)
         colors[i] = settings.*ColorCommands[i].field;
     return colors;
@@ -228,8 +228,8 @@ void TestDiagramWindow::initTestCase()
 
 void TestDiagramWindow::init()
 {
-    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
-    platform::setScreenWidthForTesting(1024);
+    bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    desktop::setScreenWidthForTesting(1024);
 }
 
 void TestDiagramWindow::creation_appliesEverySetting()
@@ -247,7 +247,7 @@ void TestDiagramWindow::creation_appliesEverySetting()
     settings.clZech = 0x040404;
     settings.clFont = 0x050505;
     settings.clFontBack = 0x060606;
-    settings.clScala = platform::clWindowText;
+    settings.clScala = core::clWindowText;
     settings.DiagGrid = false;
     settings.DiagLine = false;
     settings.DiagLineAt = "1,5";
@@ -256,7 +256,7 @@ void TestDiagramWindow::creation_appliesEverySetting()
     TZechDiag &diag = *window.Diag();
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Trinkdiagramm"));
-    QCOMPARE(platform::outerGeometry(&window), QRect(30, 40, 538, 300));
+    QCOMPARE(desktop::outerGeometry(&window), QRect(30, 40, 538, 300));
     QCOMPARE(diag.geometry(), QRect(0, 32, 530, 200));
     QCOMPARE(diagramColors(diag), storedColors(settings));
     QCOMPARE(diag.Grid(), false);
@@ -399,7 +399,7 @@ void TestDiagramWindow::creation_zoomStates()
     QFETCH(bool, zoomInEnabled);
     QFETCH(bool, zoomOutEnabled);
 
-    platform::setScreenWidthForTesting(screenWidth);
+    desktop::setScreenWidthForTesting(screenWidth);
     AppSettings settings;
     settings.DiagBfrm = storedWindow.width();
     settings.DiagHfrm = storedWindow.height();
@@ -407,7 +407,7 @@ void TestDiagramWindow::creation_zoomStates()
     settings.DiagHdiag = storedDiagram.height();
     TfrmDiag frmDiag(settings);
 
-    QCOMPARE(platform::outerGeometry(&frmDiag).size(), window);
+    QCOMPARE(desktop::outerGeometry(&frmDiag).size(), window);
     QCOMPARE(frmDiag.Diag()->size(), diagram);
     QCOMPARE(QSize(settings.DiagBfrm, settings.DiagHfrm), window);
     QCOMPARE(QSize(settings.DiagBdiag, settings.DiagHdiag), diagram);
@@ -521,7 +521,7 @@ void TestDiagramWindow::zoomIn()
     QFETCH(int, screenWidth);
     QFETCH(std::vector<int>, widths);
 
-    platform::setScreenWidthForTesting(screenWidth);
+    desktop::setScreenWidthForTesting(screenWidth);
     AppSettings settings;
     TfrmDiag window(settings);
     showWindow(window);
@@ -535,14 +535,14 @@ void TestDiagramWindow::zoomIn()
     QVERIFY(pairEnabled(window, "sbMinus", "mKleiner"));
     QCOMPARE(settings.DiagHfrm, 270 + 30 * n);
     QCOMPARE(QSize(settings.DiagBdiag, settings.DiagHdiag), QSize(434 + 96 * n, 170 + 30 * n));
-    QTRY_COMPARE(platform::outerGeometry(&window).size(), QSize(widths.back(), 270 + 30 * n));
+    QTRY_COMPARE(desktop::outerGeometry(&window).size(), QSize(widths.back(), 270 + 30 * n));
     QCOMPARE(window.Diag()->geometry(), QRect(0, 32, 434 + 96 * n, 170 + 30 * n));
-    QCOMPARE(platform::outerGeometry(&window).topLeft(), QPoint(0, 0));
+    QCOMPARE(desktop::outerGeometry(&window).topLeft(), QPoint(0, 0));
 }
 
 void TestDiagramWindow::zoomIn_exactFitChangesNothing()
 {
-    platform::setScreenWidthForTesting(442 + 96);
+    desktop::setScreenWidthForTesting(442 + 96);
     AppSettings settings;
     TfrmDiag window(settings);
 
@@ -582,7 +582,7 @@ void TestDiagramWindow::zoomOut()
     QCOMPARE(steps, widths);
     QVERIFY(pairDisabled(window, "sbMinus", "mKleiner"));
     QVERIFY(pairEnabled(window, "sbPlus", "mGroesser"));
-    QCOMPARE(platform::outerGeometry(&window).width(), widths.back());
+    QCOMPARE(desktop::outerGeometry(&window).width(), widths.back());
     QCOMPARE(settings.DiagHfrm, 270 - 30 * static_cast<int>(widths.size()));
 }
 
@@ -784,7 +784,7 @@ void TestDiagramWindow::limitSteps()
     QFETCH(QString, lastText);
     QFETCH(float, last);
 
-    platform::setUserLocale(locale);
+    bridge::setUserLocale(locale);
     AppSettings settings;
     settings.DiagLine = lineShown;
     TfrmDiag window(settings);
@@ -914,15 +914,15 @@ void TestDiagramWindow::colors()
     popupItem->trigger();
 
     QCOMPARE(offered, QColor(0x30, 0x20, 0x10));
-    QCOMPARE((window.Diag()->*command.get)(), platform::TColor(0x332211));
-    QCOMPARE(settings.*command.field, platform::TColor(0x332211));
+    QCOMPARE((window.Diag()->*command.get)(), core::TColor(0x332211));
+    QCOMPARE(settings.*command.field, core::TColor(0x332211));
 
     answer = QColor(0x44, 0x55, 0x66);
     item(window, QByteArray("mf" + caption).constData())->trigger();
 
     QCOMPARE(offered, QColor(0x11, 0x22, 0x33));
-    QCOMPARE(settings.*command.field, platform::TColor(0x665544));
-    QCOMPARE((window.Diag()->*command.get)(), platform::TColor(0x665544));
+    QCOMPARE(settings.*command.field, core::TColor(0x665544));
+    QCOMPARE((window.Diag()->*command.get)(), core::TColor(0x665544));
     for (std::size_t i = 0; i < ColorCommands.size(); ++i) {
         if (static_cast<int>(i) + 1 != tag)
             QCOMPARE(settings.*ColorCommands[i].field, othersBefore[i]);
@@ -951,17 +951,17 @@ void TestDiagramWindow::colors_cancelChangesNothing()
 void TestDiagramWindow::colors_platformDialog_data()
 {
     QTest::addColumn<bool>("confirm");
-    QTest::addColumn<platform::TColor>("stored");
+    QTest::addColumn<core::TColor>("stored");
 
-    QTest::newRow("confirmed") << true << platform::TColor(0x665544);
-    QTest::newRow("cancelled") << false << platform::TColor(0x102030);
+    QTest::newRow("confirmed") << true << core::TColor(0x665544);
+    QTest::newRow("cancelled") << false << core::TColor(0x102030);
 }
 
 // The real colour dialog: preset to the curve's colour, answered by the user.
 void TestDiagramWindow::colors_platformDialog()
 {
     QFETCH(bool, confirm);
-    QFETCH(platform::TColor, stored);
+    QFETCH(core::TColor, stored);
 
     AppSettings settings;
     settings.clZech = 0x102030;

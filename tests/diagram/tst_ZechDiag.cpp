@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-using platform::TColor;
+using core::TColor;
 
 using Step = std::function<void(TZechDiag &)>;
 Q_DECLARE_METATYPE(Step)
@@ -28,7 +28,7 @@ constexpr int ZeroY = Height - 40;
 
 QRgb rgb(TColor color)
 {
-    return platform::toQColor(color).rgb();
+    return graphics::toQColor(color).rgb();
 }
 
 std::unique_ptr<TZechDiag> makeDiagram(int width = 434)
@@ -211,7 +211,7 @@ void tst_ZechDiag::labelsAreCentredUnderTheirTicks()
     {
         QPainter painter(&expected);
         painter.setFont(font);
-        painter.setPen(platform::toQColor(FontGreen));
+        painter.setPen(graphics::toQColor(FontGreen));
         const QStringList perMille{"3‰", "2‰", "1‰"};
         for (int k = 0; k < 3; ++k)
             painter.drawText(1, 5 + 40 * k + metrics.ascent(), perMille.at(k));
@@ -353,8 +353,8 @@ void tst_ZechDiag::bandCutsOffAboveThreePerMille()
             COMPARE_PIXEL(image, x, y, back);
     }
     COMPARE_PIXEL(image, 30 + 53 * 4, 10, rgb(diag->LineColor()));
-    COMPARE_PIXEL(image, 29, 0, rgb(platform::clBtnHighlight));
-    COMPARE_PIXEL(image, 433, 10, rgb(platform::clBtnShadow));
+    COMPARE_PIXEL(image, 29, 0, rgb(core::clBtnHighlight));
+    COMPARE_PIXEL(image, 433, 10, rgb(core::clBtnShadow));
     QVERIFY(countPixels(image.copy(0, 0, 30, 10), rgb(FontGreen)) > 0);
 }
 
@@ -393,10 +393,9 @@ void tst_ZechDiag::frames_data()
     QTest::addColumn<TColor>("topLeft");
     QTest::addColumn<TColor>("bottomRight");
 
-    QTest::newRow("raised") << TFrame::Raised << platform::clBtnHighlight << platform::clBtnShadow;
-    QTest::newRow("lowered") << TFrame::Lowered << platform::clBtnShadow
-                             << platform::clBtnHighlight;
-    QTest::newRow("none") << TFrame::None << platform::clBtnFace << platform::clBtnFace;
+    QTest::newRow("raised") << TFrame::Raised << core::clBtnHighlight << core::clBtnShadow;
+    QTest::newRow("lowered") << TFrame::Lowered << core::clBtnShadow << core::clBtnHighlight;
+    QTest::newRow("none") << TFrame::None << core::clBtnFace << core::clBtnFace;
 }
 
 void tst_ZechDiag::frames()
@@ -404,9 +403,9 @@ void tst_ZechDiag::frames()
     QFETCH(TFrame, frame);
     QFETCH(TColor, topLeft);
     QFETCH(TColor, bottomRight);
-    QVERIFY(rgb(platform::clBtnHighlight) != rgb(platform::clBtnShadow));
-    QVERIFY(rgb(platform::clBtnFace) != rgb(platform::clBtnShadow));
-    QVERIFY(rgb(platform::clBtnFace) != rgb(platform::clBtnHighlight));
+    QVERIFY(rgb(core::clBtnHighlight) != rgb(core::clBtnShadow));
+    QVERIFY(rgb(core::clBtnFace) != rgb(core::clBtnShadow));
+    QVERIFY(rgb(core::clBtnFace) != rgb(core::clBtnHighlight));
     auto diag = makeDiagram();
     diag->SetFrame(TFrame::Lowered);
 
@@ -691,7 +690,7 @@ void tst_ZechDiag::writesRedrawOnlyWhereTheyShow_data()
     QTest::newRow("BackColor changed")
         << none << Step([](TZechDiag &d) { d.SetBackColor(Magenta); }) << true;
     QTest::newRow("BackColor same")
-        << none << Step([](TZechDiag &d) { d.SetBackColor(platform::clBtnFace); }) << false;
+        << none << Step([](TZechDiag &d) { d.SetBackColor(core::clBtnFace); }) << false;
     QTest::newRow("ScalaBackColor changed")
         << none << Step([](TZechDiag &d) { d.SetScalaBackColor(Magenta); }) << true;
     QTest::newRow("ScalaColor changed")
@@ -785,10 +784,10 @@ namespace {
 // desktop's window text on white.
 void useStoredDefaultColours(TZechDiag &diag)
 {
-    diag.SetFontColor(platform::clWindowText);
-    diag.SetScalaColor(platform::clWindowText);
-    diag.SetBackColor(platform::clWhite);
-    diag.SetScalaBackColor(platform::clWhite);
+    diag.SetFontColor(core::clWindowText);
+    diag.SetScalaColor(core::clWindowText);
+    diag.SetBackColor(core::clWhite);
+    diag.SetScalaBackColor(core::clWhite);
 }
 
 class DesktopPalette {

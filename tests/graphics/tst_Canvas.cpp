@@ -5,7 +5,7 @@
 #include <QtTest>
 #include <algorithm>
 
-using platform::Canvas;
+using graphics::Canvas;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::InstanceLock;
+using instance::InstanceLock;
 using State = InstanceLock::State;
 
 namespace {

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::RaiseListener;
+using instance::RaiseListener;
 
 namespace {
 
@@ -70,7 +70,7 @@ private:
     int m_fd;
 };
 
-constexpr int Quick = platform::RaiseTimeoutMs + 300;
+constexpr int Quick = instance::RaiseTimeoutMs + 300;
 
 constexpr uid_t Nobody = 65534;
 
@@ -107,7 +107,7 @@ private Q_SLOTS:
         const RaiseListener listener(folder.path(), Name);
         QVERIFY(listener.isListening());
         QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
-        QVERIFY(platform::requestRaise(folder.path(), Name));
+        QVERIFY(instance::requestRaise(folder.path(), Name));
         QVERIFY(raised.wait(Quick));
         QCOMPARE(raised.count(), 1);
     }
@@ -115,10 +115,10 @@ private Q_SLOTS:
     void otherNamesHaveOtherSockets()
     {
         const QTemporaryDir folder;
-        QVERIFY(platform::raiseSocketPath(folder.path(), Name) !=
-                platform::raiseSocketPath(folder.path(), QStringLiteral("PREVINST: Andere")));
+        QVERIFY(instance::raiseSocketPath(folder.path(), Name) !=
+                instance::raiseSocketPath(folder.path(), QStringLiteral("PREVINST: Andere")));
         const RaiseListener listener(folder.path(), Name);
-        QVERIFY(!platform::requestRaise(folder.path(), QStringLiteral("PREVINST: Andere")));
+        QVERIFY(!instance::requestRaise(folder.path(), QStringLiteral("PREVINST: Andere")));
     }
 
     void anyOtherMessageIsIgnored_data()
@@ -136,7 +136,7 @@ private Q_SLOTS:
         const RaiseListener listener(folder.path(), Name);
         QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
         RawSocket caller;
-        QVERIFY(caller.connect(platform::raiseSocketPath(folder.path(), Name)));
+        QVERIFY(caller.connect(instance::raiseSocketPath(folder.path(), Name)));
         QVERIFY(message.isEmpty() || caller.send(message));
         // A caller that keeps silent, or says too little, is dropped in time.
         QTRY_VERIFY_WITH_TIMEOUT(caller.closedByPeer(), Quick);
@@ -148,12 +148,12 @@ private Q_SLOTS:
         const QTemporaryDir folder;
         {
             RawSocket killed;
-            QVERIFY(killed.bind(platform::raiseSocketPath(folder.path(), Name)));
+            QVERIFY(killed.bind(instance::raiseSocketPath(folder.path(), Name)));
         }
-        QVERIFY(QFile::exists(platform::raiseSocketPath(folder.path(), Name)));
+        QVERIFY(QFile::exists(instance::raiseSocketPath(folder.path(), Name)));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!platform::requestRaise(folder.path(), Name));
+        QVERIFY(!instance::requestRaise(folder.path(), Name));
         QVERIFY(clock.elapsed() < Quick);
     }
 
@@ -161,20 +161,20 @@ private Q_SLOTS:
     {
         const QTemporaryDir folder;
         RawSocket mute;
-        QVERIFY(mute.bind(platform::raiseSocketPath(folder.path(), Name)));
+        QVERIFY(mute.bind(instance::raiseSocketPath(folder.path(), Name)));
         QVERIFY(mute.listen());
         QElapsedTimer clock;
         clock.start();
         for (int start = 0; start < 4; ++start)
-            platform::requestRaise(folder.path(), Name);
+            instance::requestRaise(folder.path(), Name);
         QVERIFY(clock.elapsed() < 4 * Quick);
     }
 
     void aMissingSocketEndsTheRequestAtOnce()
     {
         const QTemporaryDir folder;
-        QVERIFY(!platform::requestRaise(folder.path(), Name));
-        QVERIFY(!platform::requestRaise(folder.path() + QStringLiteral("/fehlt"), Name));
+        QVERIFY(!instance::requestRaise(folder.path(), Name));
+        QVERIFY(!instance::requestRaise(folder.path() + QStringLiteral("/fehlt"), Name));
     }
 
     void theListenerTakesOverTheSocketOfAKilledCopy()
@@ -182,12 +182,12 @@ private Q_SLOTS:
         const QTemporaryDir folder;
         {
             RawSocket killed;
-            QVERIFY(killed.bind(platform::raiseSocketPath(folder.path(), Name)));
+            QVERIFY(killed.bind(instance::raiseSocketPath(folder.path(), Name)));
         }
         const RaiseListener listener(folder.path(), Name);
         QVERIFY(listener.isListening());
         QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
-        QVERIFY(platform::requestRaise(folder.path(), Name));
+        QVERIFY(instance::requestRaise(folder.path(), Name));
         QVERIFY(raised.wait(Quick));
     }
 
@@ -197,20 +197,20 @@ private Q_SLOTS:
         const RaiseListener listener(folder.path(), Name);
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-        QCOMPARE(QFile::permissions(platform::raiseSocketPath(folder.path(), Name)) & others,
+        QCOMPARE(QFile::permissions(instance::raiseSocketPath(folder.path(), Name)) & others,
                  QFile::Permissions());
     }
 
     void theSocketGoesWithTheListener()
     {
         const QTemporaryDir folder;
-        const QString path = platform::raiseSocketPath(folder.path(), Name);
+        const QString path = instance::raiseSocketPath(folder.path(), Name);
         {
             const RaiseListener listener(folder.path(), Name);
             QVERIFY(QFile::exists(path));
         }
         QVERIFY(!QFile::exists(path));
-        QVERIFY(!platform::requestRaise(folder.path(), Name));
+        QVERIFY(!instance::requestRaise(folder.path(), Name));
     }
 
     void aCallerOfAnotherUserIsDropped()
@@ -219,12 +219,12 @@ private Q_SLOTS:
             QSKIP("needs root to start a caller of another user");
         const QTemporaryDir folder;
         const RaiseListener listener(folder.path(), Name);
-        const QString path = platform::raiseSocketPath(folder.path(), Name);
+        const QString path = instance::raiseSocketPath(folder.path(), Name);
         openToEveryone(folder.path(), path);
         QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
         QVERIFY(asOtherUser([&path] {
             RawSocket caller;
-            return caller.connect(path) && caller.send(QByteArray(platform::RaiseWord));
+            return caller.connect(path) && caller.send(QByteArray(instance::RaiseWord));
         }));
         QTest::qWait(Quick);
         QCOMPARE(raised.count(), 0);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         if (::geteuid() != 0)
             QSKIP("needs root to start a listener of another user");
         const QTemporaryDir folder;
-        const QString path = platform::raiseSocketPath(folder.path(), Name);
+        const QString path = instance::raiseSocketPath(folder.path(), Name);
         openToEveryone(folder.path(), QString());
         int ready[2];
         QVERIFY(::pipe(ready) == 0);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         char state = 0;
         const bool listening = ::read(ready[0], &state, 1) == 1 && state == 'y';
         ::close(ready[0]);
-        const bool sent = listening && platform::requestRaise(folder.path(), Name);
+        const bool sent = listening && instance::requestRaise(folder.path(), Name);
         ::kill(child, SIGTERM);
         ::waitpid(child, nullptr, 0);
         QVERIFY(listening);

@@ -24,7 +24,7 @@ namespace {
 
 QString formatted(long double value)
 {
-    return platform::toQString(formatPerMille(value));
+    return bridge::toQString(formatPerMille(value));
 }
 
 long double parsed(const QString &text)
@@ -371,8 +371,8 @@ void TestPerMille::parseRejectsOtherTexts()
     try {
         parsed(text);
         QFAIL("no error");
-    } catch (const platform::UserError &error) {
-        QCOMPARE(platform::toQString(error.message()),
+    } catch (const core::UserError &error) {
+        QCOMPARE(bridge::toQString(error.message()),
                  QLatin1Char('\'') + text + QStringLiteral("' ist kein gültiger Fließkommawert"));
     }
 }
@@ -396,7 +396,7 @@ void TestPerMille::textsIgnoreTheProgramLocale()
     model.Person().Weight = 100;
     model.AddDrink(3, 0.310519665f, 10.0f);
     model.ComputeCurve();
-    QCOMPARE(platform::toQStringList(model.CurveTexts()).mid(4, 3),
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()).mid(4, 3),
              (QStringList{"0,13", "0,25", "0,20"}));
 }
 
@@ -450,8 +450,8 @@ void TestPerMille::curve()
     addDrinks(model, drinks);
     model.ComputeCurve();
 
-    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(leading));
-    QCOMPARE(platform::toQStringList(model.PerMilleTexts()),
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveOf(leading));
+    QCOMPARE(bridge::toQStringList(model.PerMilleTexts()),
              curveOf(leading).first(PerMilleModel::SlotCount));
 }
 
@@ -475,7 +475,7 @@ void TestPerMille::curveMatchesTheTextRules()
                               static_cast<std::uint8_t>(random.bounded(40, 201))};
             model.SetMaxAtMinutes(variant % 2 == 0 ? 30 : 60);
             model.ComputeCurve();
-            QCOMPARE(platform::toQStringList(model.CurveTexts()), curveThroughTexts(model));
+            QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveThroughTexts(model));
             compareNumbersWithTexts(model);
         }
     }
@@ -492,8 +492,8 @@ void TestPerMille::hugeLevelsFollowTheTextRules()
         model.AddDrink(3, 3e15f, 100.0f);
         model.AddDrink(5, 0.5f, 5.0f);
         model.ComputeCurve();
-        QCOMPARE(platform::toQStringList(model.CurveTexts()), curveThroughTexts(model));
-        QVERIFY(parsed(platform::toQStringList(model.CurveTexts()).at(5)) > 1e15L);
+        QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveThroughTexts(model));
+        QVERIFY(parsed(bridge::toQStringList(model.CurveTexts()).at(5)) > 1e15L);
         compareNumbersWithTexts(model);
     }
 }
@@ -524,7 +524,7 @@ void TestPerMille::drinksInTheLastSlots()
     model.ComputeCurve();
 
     const QString leading = QStringList(94, QStringLiteral("0,00")).join(QLatin1Char(' '));
-    QCOMPARE(platform::toQStringList(model.CurveTexts()),
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()),
              curveOf(leading + QLatin1Char(' ') + entries94to98));
 }
 
@@ -549,11 +549,11 @@ void TestPerMille::slotsBeyondTheGridAreIgnored()
     PerMilleModel model;
     model.AddDrink(beer.slot, beer.litres, beer.strength);
     model.ComputeCurve();
-    const QStringList before = platform::toQStringList(model.CurveTexts());
+    const QStringList before = bridge::toQStringList(model.CurveTexts());
     model.AddDrink(outside, 0.5f, 5.0f);
     model.ClearSlot(outside);
     model.ComputeCurve();
-    QCOMPARE(platform::toQStringList(model.CurveTexts()), before);
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), before);
 }
 
 void TestPerMille::drinksInOneSlotAddUp()
@@ -567,9 +567,8 @@ void TestPerMille::drinksInOneSlotAddUp()
     QCOMPARE(twice.SlotGrams(5), once.SlotGrams(5));
     twice.ComputeCurve();
     once.ComputeCurve();
-    QCOMPARE(platform::toQStringList(twice.CurveTexts()),
-             platform::toQStringList(once.CurveTexts()));
-    QCOMPARE(platform::toQStringList(twice.CurveTexts()).at(7), QStringLiteral("0,25"));
+    QCOMPARE(bridge::toQStringList(twice.CurveTexts()), bridge::toQStringList(once.CurveTexts()));
+    QCOMPARE(bridge::toQStringList(twice.CurveTexts()).at(7), QStringLiteral("0,25"));
 }
 
 void TestPerMille::clearingFollowsTheDataRules()
@@ -578,32 +577,31 @@ void TestPerMille::clearingFollowsTheDataRules()
     model.ClearSlot(0);
     QVERIFY(!model.HasData());
     model.ComputeCurve();
-    QCOMPARE(platform::toQStringList(model.PerMilleTexts()),
-             QStringList(97, QStringLiteral("0,00")));
+    QCOMPARE(bridge::toQStringList(model.PerMilleTexts()), QStringList(97, QStringLiteral("0,00")));
 
     model.AddDrink(3, 0.5f, 5.0f);
     model.ComputeCurve();
-    QCOMPARE(platform::toQStringList(model.CurveTexts()).at(5), QStringLiteral("0,25"));
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()).at(5), QStringLiteral("0,25"));
 
     // Clearing the only drink keeps the data flag and computes a flat curve.
     model.ClearSlot(3);
     QVERIFY(model.HasData());
     QCOMPARE(model.SlotGrams(3), 0.0f);
     model.ComputeCurve();
-    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(QString()));
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveOf(QString()));
 
     model.AddDrink(10, 1.0f, 40.0f);
     model.ComputeCurve();
     model.ClearAll();
     QVERIFY(!model.HasData());
     QCOMPARE(model.SlotGrams(10), 0.0f);
-    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(QString()));
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveOf(QString()));
     // Without data a computation changes nothing; a later drink starts afresh.
     model.ComputeCurve();
-    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(QString()));
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveOf(QString()));
     model.AddDrink(0, 0.5f, 5.0f);
     model.ComputeCurve();
-    QCOMPARE(platform::toQStringList(model.CurveTexts()), curveOf(withDecay("0,00 0,13 0,25")));
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveOf(withDecay("0,00 0,13 0,25")));
 }
 
 void TestPerMille::zeroWeightComputesAsOneKilogram()
@@ -617,23 +615,23 @@ void TestPerMille::zeroWeightComputesAsOneKilogram()
         model->AddDrink(40, 0.02f, 40.0f);
         model->ComputeCurve();
     }
-    QCOMPARE(platform::toQStringList(zero.CurveTexts()), platform::toQStringList(one.CurveTexts()));
-    QCOMPARE(platform::toQStringList(zero.CurveTexts()).at(2), QStringLiteral("28,08"));
+    QCOMPARE(bridge::toQStringList(zero.CurveTexts()), bridge::toQStringList(one.CurveTexts()));
+    QCOMPARE(bridge::toQStringList(zero.CurveTexts()).at(2), QStringLiteral("28,08"));
 }
 
 void TestPerMille::maxAtMinutesAcceptsOnly30And60()
 {
-    platform::setMessageSink(&m_messages);
+    core::setMessageSink(&m_messages);
     PerMilleModel model;
     QCOMPARE(model.MaxAtMinutes(), 60);
 
     QVERIFY(!model.SetMaxAtMinutes(45));
     QCOMPARE(model.MaxAtMinutes(), 60);
     QCOMPARE(m_messages.messages.size(), 1u);
-    const platform::Message &message = m_messages.messages.front();
+    const core::Message &message = m_messages.messages.front();
     QCOMPARE(message.text, "MaxAtMinutes muss 30 oder 60 sein !");
     QCOMPARE(message.caption, "Fehler !");
-    QCOMPARE(message.icon, platform::MessageIcon::None);
+    QCOMPARE(message.icon, core::MessageIcon::None);
 
     QVERIFY(model.SetMaxAtMinutes(30));
     QVERIFY(!model.SetMaxAtMinutes(30));
@@ -641,7 +639,7 @@ void TestPerMille::maxAtMinutesAcceptsOnly30And60()
     QCOMPARE(model.MaxAtMinutes(), 30);
     QVERIFY(model.SetMaxAtMinutes(60));
     QCOMPARE(m_messages.messages.size(), 2u);
-    platform::setMessageSink(nullptr);
+    core::setMessageSink(nullptr);
 }
 
 void TestPerMille::timeStart_data()
@@ -675,16 +673,16 @@ void TestPerMille::timeStart()
     PerMilleModel model;
     model.AddDrink(4, 0.5f, 5.0f);
     model.ComputeCurve();
-    const QStringList curve = platform::toQStringList(model.CurveTexts());
+    const QStringList curve = bridge::toQStringList(model.CurveTexts());
 
     QCOMPARE(model.SetTimeStart(static_cast<std::uint8_t>(written)), changed);
     QCOMPARE(model.TimeStart(), stored);
-    const QStringList &built = platform::toQStringList(model.TimeLabels());
+    const QStringList &built = bridge::toQStringList(model.TimeLabels());
     QCOMPARE(built.size(), 97);
     QCOMPARE((QStringList{built[0], built[1], built[2], built[24], built[47], built[96]}), labels);
     // The drinks keep their slots; only the clock times move.
     model.ComputeCurve();
-    QCOMPARE(platform::toQStringList(model.CurveTexts()), curve);
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), curve);
     QVERIFY(!model.SetTimeStart(static_cast<std::uint8_t>(written)));
 }
 

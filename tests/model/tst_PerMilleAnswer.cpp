@@ -70,7 +70,7 @@ private Q_SLOTS:
 
 void TestPerMilleAnswer::initTestCase()
 {
-    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
 }
 
 void TestPerMilleAnswer::slotsOfTheCurve_data()
@@ -176,7 +176,7 @@ void TestPerMilleAnswer::linesOfTheModel()
         model.AddDrink(drink.slot, drink.litres, drink.strength);
     model.ComputeCurve();
 
-    QTEST(platform::toQStringList(answerLines(model)), "lines");
+    QTEST(bridge::toQStringList(answerLines(model)), "lines");
 }
 
 void TestPerMilleAnswer::noDrinkNoLines()
@@ -209,9 +209,9 @@ void TestPerMilleAnswer::limitText()
 {
     QFETCH(QLocale, locale);
     QFETCH(float, limit);
-    platform::setUserLocale(locale);
-    const QString text = platform::toQString(::limitText(limit));
-    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    bridge::setUserLocale(locale);
+    const QString text = bridge::toQString(::limitText(limit));
+    bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
     QTEST(text, "text");
 }
 

@@ -26,8 +26,8 @@ class TestSession : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { platform::setMessageSink(&m_messages); }
-    void cleanup() { platform::setMessageSink(nullptr); }
+    void init() { core::setMessageSink(&m_messages); }
+    void cleanup() { core::setMessageSink(nullptr); }
 
     void eachDrinkComputesOnceAndTells();
     void clearingTheLastEntryEmptiesTheCurve();

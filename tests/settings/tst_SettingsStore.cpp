@@ -16,7 +16,7 @@
 #include <map>
 #include <memory>
 
-using platform::RegistryStore;
+using store::RegistryStore;
 
 namespace {
 
@@ -47,7 +47,7 @@ Loaded load(RegistryStore::Mode mode = RegistryStore::Mode::ReadWrite)
     Loaded result;
     try {
         LoadSettings(store, result.settings, result.drinks);
-    } catch (const platform::UserError &error) {
+    } catch (const core::UserError &error) {
         result.message = QString::fromStdString(error.message());
     }
     return result;
@@ -104,7 +104,7 @@ private Q_SLOTS:
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(m_home->isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-        platform::setUserLocale(german);
+        bridge::setUserLocale(german);
     }
 
     void firstStartGivesDefaultsAndLeavesTheKey()
@@ -166,7 +166,7 @@ private Q_SLOTS:
                                 .clZech = 0xFFFF,
                                 .clFont = 0,
                                 .clFontBack = 0xABCDEF,
-                                .clScala = platform::systemColor(15),
+                                .clScala = core::systemColor(15),
                                 .DiagTime = 23,
                                 .DiagGrid = false,
                                 .DiagLine = false,
@@ -394,7 +394,7 @@ private Q_SLOTS:
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QFETCH(float, expected);
-        platform::setUserLocale(locale);
+        bridge::setUserLocale(locale);
         storeTexts(drinksKey, {{"Bier", text}, {"Wein", "10"}});
         const Loaded loaded = load();
         if (std::isnan(expected)) {
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QFETCH(float, strength);
         QFETCH(QString, text);
         QFETCH(float, readBack);
-        platform::setUserLocale(locale);
+        bridge::setUserLocale(locale);
         DrinkTable drinks;
         ClearDrinkTable(drinks);
         drinks[0] = {"Bier", strength};
@@ -457,7 +457,7 @@ private Q_SLOTS:
         QFETCH(QLocale, locale);
         QFETCH(QString, stored);
         QFETCH(QString, expected);
-        platform::setUserLocale(locale);
+        bridge::setUserLocale(locale);
         storeTexts(settingsKey, {{"DiagLineAt", stored}});
         QCOMPARE(QString::fromStdString(load().settings.DiagLineAt), expected);
     }
@@ -576,7 +576,7 @@ private Q_SLOTS:
         QString saveMessage;
         try {
             SaveSettings(store, loaded.settings, loaded.drinks);
-        } catch (const platform::UserError &error) {
+        } catch (const core::UserError &error) {
             saveMessage = QString::fromStdString(error.message());
         }
         QCOMPARE(saveMessage, message);

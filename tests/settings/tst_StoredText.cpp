@@ -38,7 +38,7 @@ class TestStoredText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { platform::setUserLocale(QLocale::c()); }
+    void cleanup() { bridge::setUserLocale(QLocale::c()); }
 
     // Halves round away from zero on the exact value, as Qt writes numbers.
     void decimalsAreWrittenAsQtWroteThem_data()
@@ -51,7 +51,7 @@ private Q_SLOTS:
     void decimalsAreWrittenAsQtWroteThem()
     {
         QFETCH(float, value);
-        platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+        bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(QString::fromStdString(formatStoredDecimal(value)),
                  QString::number(double(value), 'f', 1).replace(u'.', u','));
     }
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         for (const QLocale &locale :
              {QLocale::c(), QLocale(QLocale::German), QLocale(QLocale::Arabic, QLocale::Egypt)}) {
-            platform::setUserLocale(locale);
+            bridge::setUserLocale(locale);
             QCOMPARE(readStoredDecimal(text.toStdString()),
                      qtReadStoredDecimal(text, locale.decimalPoint().front()));
         }

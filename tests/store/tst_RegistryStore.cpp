@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-using Mode = platform::RegistryStore::Mode;
+using Mode = store::RegistryStore::Mode;
 
 namespace {
 
@@ -30,7 +30,7 @@ struct Value {
     QString text;
 };
 
-Value toValue(const platform::RegistryValue &value)
+Value toValue(const store::RegistryValue &value)
 {
     return {QString::fromStdString(value.name), value.isText, QString::fromStdString(value.text)};
 }
@@ -43,7 +43,7 @@ public:
 
     static QString defaultFilePath()
     {
-        return QString::fromStdString(platform::RegistryStore::defaultFilePath());
+        return QString::fromStdString(store::RegistryStore::defaultFilePath());
     }
     QString filePath() const { return QString::fromStdString(m_store.filePath()); }
     bool isReadOnly() const { return m_store.isReadOnly(); }
@@ -59,7 +59,7 @@ public:
     QList<Value> values(const QString &key) const
     {
         QList<Value> result;
-        for (const platform::RegistryValue &value : m_store.values(key.toStdString()))
+        for (const store::RegistryValue &value : m_store.values(key.toStdString()))
             result.append(toValue(value));
         return result;
     }
@@ -71,7 +71,7 @@ public:
     QString saveProblem() const { return QString::fromStdString(m_store.saveProblem()); }
 
 private:
-    platform::RegistryStore m_store;
+    store::RegistryStore m_store;
 };
 
 mode_t modeOf(const QString &path)

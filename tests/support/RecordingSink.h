@@ -6,16 +6,16 @@
 #include <vector>
 
 // Records every message box instead of showing it; questions get `answer`.
-class RecordingSink final : public platform::MessageSink {
+class RecordingSink final : public core::MessageSink {
 public:
-    void show(const platform::Message &message) override { messages.push_back(message); }
-    bool ask(const platform::Message &message) override
+    void show(const core::Message &message) override { messages.push_back(message); }
+    bool ask(const core::Message &message) override
     {
         questions.push_back(message);
         return answer;
     }
 
-    std::vector<platform::Message> messages;
-    std::vector<platform::Message> questions;
+    std::vector<core::Message> messages;
+    std::vector<core::Message> questions;
     bool answer = false;
 };

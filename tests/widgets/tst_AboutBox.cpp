@@ -56,13 +56,13 @@ private Q_SLOTS:
     void infoCommandRunsAFreshModalBoxEachTime();
 
 private:
-    platform::MemoryStatus m_status;
+    about::MemoryStatus m_status;
 };
 
 void tst_AboutBox::initTestCase()
 {
-    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
-    platform::setMemoryStatusSourceForTesting([this] { return m_status; });
+    bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    about::setMemoryStatusSourceForTesting([this] { return m_status; });
 }
 
 void tst_AboutBox::placesTheBoxOverTheMainWindow_data()

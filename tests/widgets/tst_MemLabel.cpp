@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-using platform::MemoryStatus;
+using about::MemoryStatus;
 
 namespace {
 
@@ -47,8 +47,8 @@ private:
 
 void tst_MemLabel::initTestCase()
 {
-    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
-    platform::setMemoryStatusSourceForTesting([this] {
+    bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    about::setMemoryStatusSourceForTesting([this] {
         ++m_reads;
         return m_status;
     });
@@ -95,9 +95,9 @@ void tst_MemLabel::formatsTheChosenFigure()
 void tst_MemLabel::usesTheUsersThousandsSeparator()
 {
     m_status = distinctFigures();
-    platform::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    bridge::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     const TMemLabel label;
-    platform::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(label.text(), QStringLiteral("65,536 KB"));
 }
 

@@ -5,13 +5,13 @@
 #include <QPainter>
 #include <QtTest>
 
-using platform::TColor;
+using core::TColor;
 
 namespace {
 
-constexpr TColor Background = platform::clWhite;
-constexpr TColor Shadow = platform::clRed;
-constexpr TColor Ink = platform::clBlue;
+constexpr TColor Background = core::clWhite;
+constexpr TColor Shadow = core::clRed;
+constexpr TColor Ink = core::clBlue;
 
 QFont testFont()
 {
@@ -110,7 +110,7 @@ void TestShadowedLabel::creationValues()
     TShadowedLabel label(&owner);
     QCOMPARE(label.parentWidget(), &owner);
     QCOMPARE(label.ShadowType(), TShadowedLabel::shdDLeft);
-    QCOMPARE(label.ShadowColor(), platform::clWhite);
+    QCOMPARE(label.ShadowColor(), core::clWhite);
     QVERIFY(label.SolidShadow());
     QCOMPARE(label.ShadowLeft(), 2);
     QCOMPARE(label.ShadowDown(), 2);
@@ -118,7 +118,7 @@ void TestShadowedLabel::creationValues()
     QVERIFY(!label.Transparent());
     QVERIFY(label.ShowAccelChar());
     QVERIFY(!label.ParentFont());
-    QCOMPARE(label.FontColor(), platform::clBlack);
+    QCOMPARE(label.FontColor(), core::clBlack);
     QCOMPARE(label.font().family(), QStringLiteral("Arial"));
     QCOMPARE(label.font().pointSize(), 10);
     QVERIFY(!label.font().bold() && !label.font().italic());
@@ -374,14 +374,14 @@ void TestShadowedLabel::unchangedValueDoesNotRepaint_data()
 {
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("other");
-    QTest::newRow("ShadowColor") << QByteArray("ShadowColor") << QVariant(qint32(platform::clRed));
+    QTest::newRow("ShadowColor") << QByteArray("ShadowColor") << QVariant(qint32(core::clRed));
     QTest::newRow("SolidShadow") << QByteArray("SolidShadow") << QVariant(false);
     QTest::newRow("ShadowType") << QByteArray("ShadowType")
                                 << QVariant::fromValue(TShadowedLabel::shdURight);
     QTest::newRow("ShadowLeft") << QByteArray("ShadowLeft") << QVariant(quint16(5));
     QTest::newRow("ShadowDown") << QByteArray("ShadowDown") << QVariant(quint16(5));
     QTest::newRow("Transparent") << QByteArray("Transparent") << QVariant(true);
-    QTest::newRow("FontColor") << QByteArray("FontColor") << QVariant(qint32(platform::clBlue));
+    QTest::newRow("FontColor") << QByteArray("FontColor") << QVariant(qint32(core::clBlue));
     QTest::newRow("ShowAccelChar") << QByteArray("ShowAccelChar") << QVariant(false);
 }
 

@@ -22,7 +22,7 @@ namespace {
 void refuseStoreFolder(const QString &option, const QString &path, const QString &storeFile)
 {
     const QString storeFolder = QFileInfo(storeFile).absolutePath();
-    if (platform::leadsInto(path, storeFolder))
+    if (calc::leadsInto(path, storeFolder))
         throw ArgumentError(
             QStringLiteral("%1 '%2': das liegt im Ordner der Einstellungen von Zechwert (%3)")
                 .arg(option, path, storeFolder)
@@ -33,8 +33,8 @@ void refuseStoreFolder(const QString &option, const QString &path, const QString
 QString checkedOutputTarget(const QString &option, const std::string &path,
                             const std::string &storePath)
 {
-    const QString qtPath = platform::toQString(path);
-    refuseStoreFolder(option, qtPath, platform::toQString(storePath));
+    const QString qtPath = bridge::toQString(path);
+    refuseStoreFolder(option, qtPath, bridge::toQString(storePath));
     return outputTarget(option, qtPath);
 }
 
@@ -58,9 +58,9 @@ std::vector<PrintRow> pageRows(const CalcRequest &request, const PerMilleModel &
     for (const DrinkRequest &drink : request.drinks) {
         const int slot = resolveSlot(drink, model.TimeLabels());
         rows.push_back({slot,
-                        {blanks + platform::toQString(model.TimeLabels().at(slot)),
-                         blanks + platform::toQString(drinkName(drink, drinks)),
-                         blanks + platform::toQString(drink.litresText)}});
+                        {blanks + bridge::toQString(model.TimeLabels().at(slot)),
+                         blanks + bridge::toQString(drinkName(drink, drinks)),
+                         blanks + bridge::toQString(drink.litresText)}});
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -84,7 +84,7 @@ void GuiDrawing::writePicture(const CalcRequest &request, const AppSettings &set
     checkedOutputTarget(QStringLiteral("--png"), request.pngPath, storePath);
     const QImage picture =
         renderDiagram(model, storedDiagramLook(settings), pictureSize(request, settings));
-    savePng(picture, platform::toQString(request.pngPath));
+    savePng(picture, bridge::toQString(request.pngPath));
 }
 
 void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &stored,
@@ -93,12 +93,12 @@ void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &sto
     const QString option = QStringLiteral("--pdf");
     const QString target = checkedOutputTarget(option, request.pdfPath, storePath);
     const PrintPageData data = printpage::drinkingPageData(
-        model, stored.settings, pageRows(request, model, stored.drinks), platform::arialFont());
+        model, stored.settings, pageRows(request, model, stored.drinks), graphics::arialFont());
     try {
         printpage::savePdf(target, pageLayout(request), printpage::PdfResolution, data);
-    } catch (const platform::UserError &) {
-        throw platform::UserError("--pdf '" + request.pdfPath +
-                                  "': die Datei kann nicht geschrieben werden");
+    } catch (const core::UserError &) {
+        throw core::UserError("--pdf '" + request.pdfPath +
+                              "': die Datei kann nicht geschrieben werden");
     }
 }
 

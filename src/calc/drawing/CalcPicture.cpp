@@ -118,7 +118,7 @@ QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
-        throw platform::UserError("Für das Bild ist nicht genug Speicher frei");
+        throw core::UserError("Für das Bild ist nicht genug Speicher frei");
     paintDiagram(picture, model, look);
     return picture;
 }

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace platform {
+namespace calc {
 
 QString placeOf(const QString &path)
 {
@@ -24,4 +24,4 @@ bool leadsInto(const QString &path, const QString &folder)
     return place == folderPlace || place.startsWith(folderPlace + u'/');
 }
 
-} // namespace platform
+} // namespace calc

@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
         int applicationArgc = 1;
         QGuiApplication application(applicationArgc, argv);
         // The page shows the limit with the separator of Qt's locale, as the program prints it.
-        platform::setUserLocale(QLocale::system());
+        bridge::setUserLocale(QLocale::system());
         calc::GuiDrawing drawing;
         status = calc::run(*request, out, err, &drawing);
     }
