@@ -32,7 +32,7 @@ QFont dialogFont(int pixelHeight, bool bold)
 
 QLabel *captionLabel(QWidget *box, const char *name, const QString &caption, const QRect &geometry)
 {
-    auto *label = new SizingLabel(box);
+    auto *label = new CaptionLabel(box);
     label->setObjectName(QString::fromLatin1(name));
     label->setCaption(caption);
     label->setDesignGeometry(geometry);

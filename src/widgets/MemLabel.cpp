@@ -47,7 +47,7 @@ std::uint64_t bytesOf(const about::MemoryStatus &status, TMemLabel::TMemInfos me
 
 } // namespace
 
-TMemLabel::TMemLabel(QWidget *parent) : SizingLabel(parent)
+TMemLabel::TMemLabel(QWidget *parent) : CaptionLabel(parent)
 {
     RefreshCaption();
 }

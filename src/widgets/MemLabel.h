@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "widgets/SizingLabel.h"
+#include "widgets/CaptionLabel.h"
 
 #include <QString>
 #include <cstdint>
@@ -14,7 +14,7 @@ struct MemoryStatus;
 // kilobytes or megabytes, or the memory load in percent. The figure is read
 // when the label is created and when Size or MemInfo changes, never
 // otherwise.
-class TMemLabel : public SizingLabel {
+class TMemLabel : public CaptionLabel {
     Q_OBJECT
     Q_PROPERTY(TSizes Size READ Size WRITE setSize)
     Q_PROPERTY(TMemInfos MemInfo READ MemInfo WRITE setMemInfo)

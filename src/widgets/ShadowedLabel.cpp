@@ -69,10 +69,8 @@ QRect dockedGeometry(TShadowedLabel::TAlign align, const QRect &current, const Q
 
 } // namespace
 
-TShadowedLabel::TShadowedLabel(QWidget *owner) : QLabel(owner)
+TShadowedLabel::TShadowedLabel(QWidget *owner) : CaptionLabel(owner)
 {
-    setTextFormat(Qt::PlainText);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSize(10);
     setFont(arial);
@@ -128,28 +126,12 @@ void TShadowedLabel::setShadowLeft(std::uint16_t pixels)
     changed();
 }
 
-void TShadowedLabel::setCaption(const QString &caption)
-{
-    if (caption == text())
-        return;
-    setText(caption);
-    changed();
-}
-
 void TShadowedLabel::setAlign(TAlign align)
 {
     if (align == m_align)
         return;
     m_align = align;
     dockInParent();
-    changed();
-}
-
-void TShadowedLabel::setAutoSize(bool autoSize)
-{
-    if (autoSize == m_autoSize)
-        return;
-    m_autoSize = autoSize;
     changed();
 }
 
@@ -246,9 +228,8 @@ void TShadowedLabel::paintEvent(QPaintEvent *)
 
 void TShadowedLabel::changeEvent(QEvent *event)
 {
-    QLabel::changeEvent(event);
+    CaptionLabel::changeEvent(event);
     switch (event->type()) {
-    case QEvent::FontChange:
     case QEvent::EnabledChange:
         changed();
         break;
@@ -270,7 +251,7 @@ bool TShadowedLabel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         dockInParent();
-    return QLabel::eventFilter(watched, event);
+    return CaptionLabel::eventFilter(watched, event);
 }
 
 QString TShadowedLabel::paintedText() const
@@ -350,9 +331,14 @@ void TShadowedLabel::paintPlainLabel(QPainter &painter) const
     painter.drawText(rect(), flags, paintedText());
 }
 
+void TShadowedLabel::adjustBounds()
+{
+    applyAutoSize(measureText());
+}
+
 void TShadowedLabel::applyAutoSize(const QSize &textSize)
 {
-    if (!m_autoSize)
+    if (!AutoSize())
         return;
     const QSize wanted = autoSizeFor(textSize);
     QSize target = size();
@@ -386,6 +372,6 @@ void TShadowedLabel::dockInParent()
 
 void TShadowedLabel::changed()
 {
-    applyAutoSize(measureText());
+    adjustBounds();
     update();
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "graphics/Colors.h"
+#include "widgets/CaptionLabel.h"
 
-#include <QLabel>
 #include <QSize>
 #include <cstdint>
 
@@ -11,10 +11,12 @@
 // colour offset diagonally, or a solid band of copies that joins shadow and
 // text.
 //
-// The caption is the label's text and the alignment its horizontal
-// alignment; Enabled, Visible, the font's face and size, the hint (tool tip),
-// the popup menu (context menu) and FocusControl (buddy) are Qt's own.
-class TShadowedLabel : public QLabel {
+// While AutoSize is on its size is the text's plus the shadow offsets,
+// fitted again at every paint; it docks in its parent as Align says. The
+// alignment is the caption's horizontal alignment; Enabled, Visible, the
+// font's face and size, the hint (tool tip), the popup menu (context menu)
+// and FocusControl (buddy) are Qt's own.
+class TShadowedLabel : public CaptionLabel {
     Q_OBJECT
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
     Q_PROPERTY(TShadowType ShadowType READ ShadowType WRITE setShadowType)
@@ -23,7 +25,6 @@ class TShadowedLabel : public QLabel {
     Q_PROPERTY(quint16 ShadowDown READ ShadowDown WRITE setShadowDown)
     Q_PROPERTY(quint16 ShadowLeft READ ShadowLeft WRITE setShadowLeft)
     Q_PROPERTY(TAlign Align READ Align WRITE setAlign)
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
     Q_PROPERTY(qint32 Color READ Color WRITE setColor)
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE setParentColor)
     Q_PROPERTY(qint32 FontColor READ FontColor WRITE setFontColor)
@@ -55,12 +56,8 @@ public:
     std::uint16_t ShadowLeft() const { return m_shadowLeft; }
     void setShadowLeft(std::uint16_t pixels);
 
-    QString Caption() const { return text(); }
-    void setCaption(const QString &caption);
     TAlign Align() const { return m_align; }
     void setAlign(TAlign align);
-    bool AutoSize() const { return m_autoSize; }
-    void setAutoSize(bool autoSize);
     // The background of an opaque label; ParentColor takes the parent's.
     core::TColor Color() const { return m_color; }
     void setColor(core::TColor color);
@@ -85,6 +82,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void adjustBounds() override;
 
 private:
     QString paintedText() const;
@@ -107,7 +105,6 @@ private:
     std::uint16_t m_shadowDown = 2;
     std::uint16_t m_shadowLeft = 2;
     TAlign m_align = alNone;
-    bool m_autoSize = true;
     core::TColor m_color = core::clBtnFace;
     bool m_parentColor = true;
     core::TColor m_fontColor = core::clBlack;

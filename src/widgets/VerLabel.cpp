@@ -14,7 +14,7 @@ constexpr std::array<const char *, 9> ResourceKeys{
 } // namespace
 
 TVerLabel::TVerLabel(QWidget *parent)
-    : SizingLabel(parent), m_resourceKey(resourceKey(vrFileVersion))
+    : CaptionLabel(parent), m_resourceKey(resourceKey(vrFileVersion))
 {
     RefreshCaption();
 }

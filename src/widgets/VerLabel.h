@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "widgets/SizingLabel.h"
+#include "widgets/CaptionLabel.h"
 
 #include <QString>
 
 // A label that shows one string of a program file's version block, such as
 // its file version or product name. The caption is read when the label is
 // created and when FileName or VersionResource changes, never otherwise.
-class TVerLabel : public SizingLabel {
+class TVerLabel : public CaptionLabel {
     Q_OBJECT
     Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
     Q_PROPERTY(TVersionResource VersionResource READ VersionResource WRITE setVersionResource)

@@ -1,42 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/SizingLabel.h"
+#include "widgets/CaptionLabel.h"
 
 #include <QEvent>
 
-SizingLabel::SizingLabel(QWidget *parent) : QLabel(parent)
+CaptionLabel::CaptionLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void SizingLabel::setAutoSize(bool autoSize)
+void CaptionLabel::setCaption(const QString &caption)
+{
+    setText(caption);
+    adjustBounds();
+}
+
+void CaptionLabel::setAutoSize(bool autoSize)
 {
     if (autoSize == m_autoSize)
         return;
     m_autoSize = autoSize;
-    fitToCaption();
+    adjustBounds();
 }
 
-void SizingLabel::setCaption(const QString &caption)
-{
-    setText(caption);
-    fitToCaption();
-}
-
-void SizingLabel::setDesignGeometry(const QRect &geometry)
+void CaptionLabel::setDesignGeometry(const QRect &geometry)
 {
     setGeometry(geometry);
-    fitToCaption();
+    adjustBounds();
 }
 
-void SizingLabel::changeEvent(QEvent *event)
+void CaptionLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        fitToCaption();
+        adjustBounds();
 }
 
-void SizingLabel::fitToCaption()
+void CaptionLabel::adjustBounds()
 {
     if (!m_autoSize)
         return;
