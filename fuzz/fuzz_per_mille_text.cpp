@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!std::isfinite(value) || std::fabs(value) > 1e30L)
         return 0;
     const long double throughText = parsePerMille(formatPerMille(value));
-    if (permille::roundedAsText(value) != throughText ||
-        permille::roundedAsTextSlow(value) != throughText)
+    if (model::roundedAsText(value) != throughText ||
+        model::roundedAsTextSlow(value) != throughText)
         std::abort();
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "core/ProgramInfo.h"
 
-namespace startup {
+namespace app {
 
 QString usageText()
 {
@@ -42,4 +42,4 @@ std::optional<QString> requestedInformation(const QStringList &argumentsAfterPro
     return std::nullopt;
 }
 
-} // namespace startup
+} // namespace app

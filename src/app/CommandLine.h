@@ -8,7 +8,7 @@
 // The two options that only print a text and end the program. They are
 // answered before the single-instance lock and before any window, so that
 // they work beside a running copy and without a desktop.
-namespace startup {
+namespace app {
 
 QString usageText();
 // The program name with its version, then the copyright line.
@@ -18,4 +18,4 @@ QString versionText();
 // first of them counts. None for every other command line.
 std::optional<QString> requestedInformation(const QStringList &argumentsAfterProgram);
 
-} // namespace startup
+} // namespace app

@@ -384,9 +384,8 @@ TXPrint &TfrmMain::pagePrinter()
 void TfrmMain::sbDruckClick()
 {
     printDrinkingDiagram(this, pagePrinter(),
-                         printpage::drinkingPageData(m_session.model(), m_settings,
-                                                     printRowsOf(m_session.intake()),
-                                                     sbCalc->font()));
+                         print::drinkingPageData(m_session.model(), m_settings,
+                                                 printRowsOf(m_session.intake()), sbCalc->font()));
 }
 
 void TfrmMain::mHilfeClick()

@@ -17,28 +17,28 @@ TXPrint::~TXPrint()
 
 void TXPrint::SetMarginLeft(int value)
 {
-    xprint::Margins margins = m_document.Margins();
+    print::Margins margins = m_document.Margins();
     margins.Left = value;
     m_document.SetMargins(margins);
 }
 
 void TXPrint::SetMarginTop(int value)
 {
-    xprint::Margins margins = m_document.Margins();
+    print::Margins margins = m_document.Margins();
     margins.Top = value;
     m_document.SetMargins(margins);
 }
 
 void TXPrint::SetMarginRight(int value)
 {
-    xprint::Margins margins = m_document.Margins();
+    print::Margins margins = m_document.Margins();
     margins.Right = value;
     m_document.SetMargins(margins);
 }
 
 void TXPrint::SetMarginBottom(int value)
 {
-    xprint::Margins margins = m_document.Margins();
+    print::Margins margins = m_document.Margins();
     margins.Bottom = value;
     m_document.SetMargins(margins);
 }

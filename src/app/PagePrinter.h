@@ -72,7 +72,7 @@ public:
     // pixels from the printable area's corner.
     QTransform DeviceTransform() const { return m_document.DeviceTransform(); }
 
-    const xprint::DeviceCaps &Caps() const { return m_document.Caps(); }
+    const print::DeviceCaps &Caps() const { return m_document.Caps(); }
     int PageWidth() const { return m_document.PageWidth(); }
     int PageHeight() const { return m_document.PageHeight(); }
 

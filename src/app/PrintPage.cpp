@@ -26,8 +26,8 @@ public:
 
 void configureDiagramPrint(TXPrint &xprint)
 {
-    printpage::configureDocument(xprint.Document());
-    xprint.SetTitle(printpage::jobName());
+    print::configureDocument(xprint.Document());
+    xprint.SetTitle(print::jobName());
     xprint.SetCopies(1);
     xprint.SetOrientation(TXPrinterOrientation::xpoPortrait);
 }
@@ -36,9 +36,9 @@ void printDiagramPage(TXPrint &xprint, const PrintPageData &data)
 {
     QPrinter &printer = xprint.Printer();
     // Printers that cannot drop a started job get what was drawn so far.
-    printpage::printPage(xprint.Document(), data,
-                         {[&printer] { printer.abort(); },
-                          [&printer] { return printer.printerState() == QPrinter::Error; }});
+    print::printPage(xprint.Document(), data,
+                     {[&printer] { printer.abort(); },
+                      [&printer] { return printer.printerState() == QPrinter::Error; }});
 }
 
 bool execPrintDialog(QPrinter &printer, QWidget *parent)
@@ -66,8 +66,7 @@ void printDrinkingDiagram(QWidget *parent, TXPrint &xprint, const PrintPageData 
     QPrinter &printer = xprint.Printer();
     // Qt would write the file in place and report no failed write.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        printpage::savePdf(printer.outputFileName(), printer.pageLayout(), printer.resolution(),
-                           data);
+        print::savePdf(printer.outputFileName(), printer.pageLayout(), printer.resolution(), data);
     else
         printDiagramPage(xprint, data);
 }

@@ -40,7 +40,7 @@ using PrintDialogFunction = std::function<bool(QPrinter &printer, QWidget *paren
 // The whole print command of the main window: the print dialog on the
 // printer of xprint, the "Druckausgabe momentan nicht möglich !" message when
 // that printer has a document open, then the page under the busy cursor. A
-// page printed to a file is saved as by printpage::savePdf. The
+// page printed to a file is saved as by print::savePdf. The
 // cursor comes back on every path; an exception goes on to the general error
 // handling.
 void printDrinkingDiagram(QWidget *parent, TXPrint &xprint, const PrintPageData &data,

@@ -29,7 +29,7 @@ static void registerIconResources()
     Q_INIT_RESOURCE(icons);
 }
 
-namespace startup {
+namespace app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -159,4 +159,4 @@ void loadSettings(store::RegistryStore &store, AppSettings &settings, DrinkTable
                          desktop::availableAreas());
 }
 
-} // namespace startup
+} // namespace app

@@ -18,7 +18,7 @@ class RegistryStore;
 }
 
 // The steps of the program's start that main() runs in order.
-namespace startup {
+namespace app {
 
 inline constexpr std::uint32_t SplashMilliseconds = 2500;
 
@@ -62,4 +62,4 @@ void waitForSplashTime(std::uint32_t start, const SplashClock &clock);
 // time, then closes it; it is freed when the event loop runs.
 void showSplashScreen(const SplashClock &clock = systemClock());
 
-} // namespace startup
+} // namespace app

@@ -38,12 +38,12 @@ int printText(const QString &text)
 
 int main(int argc, char **argv)
 {
-    if (const auto text = startup::requestedInformation(argumentsAfterProgram(argc, argv)))
+    if (const auto text = app::requestedInformation(argumentsAfterProgram(argc, argv)))
         return printText(*text);
 
     // A second start of the same program shows nothing: it brings the
     // running copy to the front and ends.
-    const QString instanceName = startup::singleInstanceName(startup::programFile(argv[0]));
+    const QString instanceName = app::singleInstanceName(app::programFile(argv[0]));
     const instance::InstanceLock instanceLock(instanceName);
     if (instanceLock.state() == instance::InstanceLock::State::TakenByOther) {
         instance::requestRaise(instanceLock.folder(), instanceName);
@@ -51,11 +51,11 @@ int main(int argc, char **argv)
     }
 
     desktop::Application app(argc, argv);
-    startup::initialiseApplication(app, instanceLock);
+    app::initialiseApplication(app, instanceLock);
     AppSettings settings;
     DrinkTable drinks;
     store::RegistryStore store;
-    startup::loadSettings(store, settings, drinks);
+    app::loadSettings(store, settings, drinks);
 
     Session session;
     TfrmMain frmMain(session, settings, drinks, store);
@@ -76,8 +76,8 @@ int main(int argc, char **argv)
                              manager.cancel();
                      });
 
-    if (startup::splashWanted(QCoreApplication::arguments().mid(1)))
-        startup::showSplashScreen();
+    if (app::splashWanted(QCoreApplication::arguments().mid(1)))
+        app::showSplashScreen();
     frmMain.show();
     return QApplication::exec();
 }

@@ -23,7 +23,7 @@ using Levels = std::array<long double, PerMilleModel::EntryCount>;
 
 long double asText(long double value)
 {
-    return permille::roundedAsText(value);
+    return model::roundedAsText(value);
 }
 
 float single(long double value)
@@ -56,7 +56,7 @@ void eliminateFrom(Levels &levels, int firstSlot)
     // so a step takes exactly 5 hundredths off; counting them keeps the
     // divisions out of the chain from slot to slot.
     long double hundredths = 0;
-    if (!permille::fastHundredths(levels[firstSlot - 1], hundredths)) {
+    if (!model::fastHundredths(levels[firstSlot - 1], hundredths)) {
         eliminateThroughTexts(levels, firstSlot);
         return;
     }
@@ -198,7 +198,7 @@ void PerMilleModel::ComputeCurve()
         }
     }
     for (int entry = 0; entry < EntryCount; ++entry) {
-        permille::assignText(m_curveTexts[entry], levels[entry]);
+        model::assignText(m_curveTexts[entry], levels[entry]);
         // Every level already is the value of its text.
         m_curveValues[entry] = levels[entry];
         m_curveHundredths[entry] = std::lround(levels[entry] * 100);

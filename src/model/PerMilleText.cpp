@@ -13,7 +13,7 @@
 
 namespace {
 
-using permille::fastHundredths;
+using model::fastHundredths;
 
 constexpr int SignificantDigits = 18;
 // Hundredths up to this size are exact in an int64 and in a long double.
@@ -186,7 +186,7 @@ long double parseGeneral(std::string_view text)
 std::string formatPerMille(long double value)
 {
     std::string text;
-    permille::assignText(text, value);
+    model::assignText(text, value);
     return text;
 }
 
@@ -199,7 +199,7 @@ long double parsePerMille(std::string_view text)
     return parseGeneral(text);
 }
 
-namespace permille {
+namespace model {
 
 long double roundedAsTextSlow(long double value)
 {
@@ -219,4 +219,4 @@ void assignText(std::string &out, long double value)
     out = formatFromDigits(value);
 }
 
-} // namespace permille
+} // namespace model

@@ -8,7 +8,7 @@
 // which would otherwise write and read back thousands of texts per curve.
 // The fast part is inline: passing long doubles across calls goes through
 // memory and costs more than the arithmetic.
-namespace permille {
+namespace model {
 
 // Rounding to 18 significant digits moves a value by at most 5e-18 of it,
 // the product by 100 by less than 1e-19; inside this margin around a
@@ -54,4 +54,4 @@ inline long double roundedAsText(long double value)
 // formatPerMille(value) written into out.
 void assignText(std::string &out, long double value);
 
-} // namespace permille
+} // namespace model

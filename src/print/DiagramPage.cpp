@@ -49,7 +49,7 @@ void DocumentTarget::StretchDraw(int left, int top, int right, int bottom, const
     m_document.Canvas().StretchDraw(left, top, right, bottom, image);
 }
 
-namespace printpage {
+namespace print {
 
 namespace {
 
@@ -284,4 +284,4 @@ PrintPageData drinkingPageData(const PerMilleModel &model, const AppSettings &se
     return data;
 }
 
-} // namespace printpage
+} // namespace print

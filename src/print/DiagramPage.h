@@ -70,7 +70,7 @@ private:
     PageDocument &m_document;
 };
 
-namespace printpage {
+namespace print {
 
 inline constexpr int DiagramWidth = 1700; // 170 mm
 inline constexpr std::size_t RowsPerColumn = 25;
@@ -130,4 +130,4 @@ void savePdf(const QString &path, const QPageLayout &layout, int resolution,
 PrintPageData drinkingPageData(const PerMilleModel &model, const AppSettings &settings,
                                std::vector<PrintRow> rows, const QFont &calcFont);
 
-} // namespace printpage
+} // namespace print

@@ -3,7 +3,7 @@
 
 #include <QFileInfo>
 
-namespace printpage {
+namespace print {
 
 std::optional<QString> outputFile(const QString &path)
 {
@@ -19,4 +19,4 @@ std::optional<QString> outputFile(const QString &path)
     return info.absoluteFilePath();
 }
 
-} // namespace printpage
+} // namespace print

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-namespace printpage {
+namespace print {
 
 // The file that a save to `path` replaces: the path itself, made absolute,
 // or the regular file that a link there leads to. None for a folder, a pipe,
@@ -13,4 +13,4 @@ namespace printpage {
 // here, so that the file checked is the file written.
 std::optional<QString> outputFile(const QString &path);
 
-} // namespace printpage
+} // namespace print

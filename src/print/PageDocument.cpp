@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace xprint {
+namespace print {
 
 namespace {
 
@@ -130,7 +130,7 @@ int logicalHeightForPoints(int points, int unitsPerInch)
     return -mulDivRounded(points, unitsPerInch, 72);
 }
 
-} // namespace xprint
+} // namespace print
 
 void PrintFont::Assign(const PrintFont &other)
 {
@@ -208,7 +208,7 @@ void PageDocument::SetScaling(TScaling scaling)
 {
     if (m_documentOpen || scaling == m_scaling)
         return;
-    m_margins = xprint::convertMargins(m_margins, m_scaling, scaling, m_caps);
+    m_margins = print::convertMargins(m_margins, m_scaling, scaling, m_caps);
     m_scaling = scaling;
 }
 
@@ -251,7 +251,7 @@ void PageDocument::SetFontSize(int points)
     // points directly: a size in points truncated first would shrink small
     // fonts on printers of high resolution by up to a half.
     if (m_scaling != TScaling::pscDot && m_documentOpen)
-        m_font.Height = xprint::logicalHeightForPoints(size, xprint::unitsPerInch(m_scaling));
+        m_font.Height = print::logicalHeightForPoints(size, print::unitsPerInch(m_scaling));
     else
         m_font.SetSize(size);
 }
@@ -267,7 +267,7 @@ void PageDocument::ApplyFont(const QFont &font)
     constexpr int ScreenPixelsPerInch = 96;
     SetFontSize(font.pointSize() > 0
                     ? font.pointSize()
-                    : xprint::sizeForHeight(-font.pixelSize(), ScreenPixelsPerInch));
+                    : print::sizeForHeight(-font.pixelSize(), ScreenPixelsPerInch));
 }
 
 void PageDocument::ReadDeviceCaps()
@@ -286,7 +286,7 @@ void PageDocument::ReadDeviceCaps()
 
 void PageDocument::SetupPage()
 {
-    const xprint::PageSetup page = xprint::setupPage(m_scaling, m_margins, m_caps);
+    const print::PageSetup page = print::setupPage(m_scaling, m_margins, m_caps);
     m_pageWidth = page.PageWidth;
     m_pageHeight = page.PageHeight;
     if (!page.Mapped)

@@ -20,7 +20,7 @@ enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 
 // The layout arithmetic of the print component, free of any printer. All of
 // it is 32-bit integer arithmetic: products first, quotients truncated.
-namespace xprint {
+namespace print {
 
 // Logical units per inch: 1 (printer pixels), 1000, 254 or 2540.
 int unitsPerInch(TScaling scaling);
@@ -77,7 +77,7 @@ int sizeForHeight(int height, int pixelsPerInch);
 // other than pscDot.
 int logicalHeightForPoints(int points, int unitsPerInch);
 
-} // namespace xprint
+} // namespace print
 
 // A font the way the page is laid out with it: the height in the units of
 // the device it draws on (negative: the character height without internal
@@ -94,8 +94,8 @@ struct PrintFont {
     bool StrikeOut = false;
     core::TColor Color = core::clWindowText;
 
-    int Size() const { return xprint::sizeForHeight(Height, PixelsPerInch); }
-    void SetSize(int points) { Height = xprint::heightForSize(points, PixelsPerInch); }
+    int Size() const { return print::sizeForHeight(Height, PixelsPerInch); }
+    void SetSize(int points) { Height = print::heightForSize(points, PixelsPerInch); }
     // Takes colour, face, pitch, size in points and style; the resolution stays.
     void Assign(const PrintFont &other);
     QFont toQFont() const;
@@ -141,8 +141,8 @@ public:
     // Ignored while a document is open; otherwise the margins keep their
     // physical size.
     void SetScaling(TScaling scaling);
-    const xprint::Margins &Margins() const { return m_margins; }
-    void SetMargins(const xprint::Margins &margins) { m_margins = margins; }
+    const print::Margins &Margins() const { return m_margins; }
+    void SetMargins(const print::Margins &margins) { m_margins = margins; }
 
     // The canvas font itself; SetFont copies a font into it unscaled.
     PrintFont &Font() { return m_font; }
@@ -167,7 +167,7 @@ public:
     // Logical units to device pixels from the printable area's corner.
     QTransform DeviceTransform() const { return m_painter.combinedTransform(); }
 
-    const xprint::DeviceCaps &Caps() const { return m_caps; }
+    const print::DeviceCaps &Caps() const { return m_caps; }
     int PageWidth() const { return m_pageWidth; }
     int PageHeight() const { return m_pageHeight; }
 
@@ -182,8 +182,8 @@ private:
     PrintCanvas m_canvas;
     std::optional<PrintFont> m_savedFont;
     TScaling m_scaling = TScaling::pscDot;
-    xprint::Margins m_margins;
-    xprint::DeviceCaps m_caps;
+    print::Margins m_margins;
+    print::DeviceCaps m_caps;
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     bool m_documentOpen = false;

@@ -105,7 +105,7 @@ struct Program {
     DrinkTable drinks;
     store::RegistryStore store;
     // As main() does before it creates the windows.
-    const bool loaded = (startup::loadSettings(store, settings, drinks), true);
+    const bool loaded = (app::loadSettings(store, settings, drinks), true);
     Session session;
     RecordingMain main{session, settings, drinks, store};
     TfrmDiag diag{settings, session, &main};

@@ -11,8 +11,8 @@
 #include <QtTest>
 #include <memory>
 
-using xprint::DeviceCaps;
-using xprint::Margins;
+using print::DeviceCaps;
+using print::Margins;
 
 namespace {
 
@@ -121,8 +121,8 @@ void tst_XPrinter::mappedPageSetup()
 {
     QFETCH(TScaling, scaling);
     QFETCH(int, dpi);
-    const xprint::PageSetup page =
-        xprint::setupPage(scaling, Margins{Margin, Margin, 100, 100}, capsAt(dpi, 40, 60));
+    const print::PageSetup page =
+        print::setupPage(scaling, Margins{Margin, Margin, 100, 100}, capsAt(dpi, 40, 60));
     QVERIFY(page.Mapped);
     QTEST(page.WindowExtent, "window");
     QTEST(page.ViewportExtent, "viewport");
@@ -132,8 +132,8 @@ void tst_XPrinter::mappedPageSetup()
 
 void tst_XPrinter::dotPageIsUnmapped()
 {
-    const xprint::PageSetup page =
-        xprint::setupPage(TScaling::pscDot, Margins{150, 150, 100, 50}, capsAt(300, 40, 60));
+    const print::PageSetup page =
+        print::setupPage(TScaling::pscDot, Margins{150, 150, 100, 50}, capsAt(300, 40, 60));
     QVERIFY(!page.Mapped);
     QCOMPARE(page.PageWidth, 2480 - 150 - 100 - 1);
     QCOMPARE(page.PageHeight, 3508 - 150 - 50 - 1);

@@ -122,7 +122,7 @@ PrintPageData pageData(std::vector<PrintRow> rows = {})
 RecordingPage record(const PrintPageData &data)
 {
     RecordingPage page;
-    printpage::drawPage(page, data);
+    print::drawPage(page, data);
     return page;
 }
 
@@ -633,7 +633,7 @@ void tst_PrintPage::pagePictureIsTheDiagramWindows()
         {4, QStringLiteral("  14:00"), QStringLiteral("  Bier"), QStringLiteral("  0,5")}, 0.5f,
         5.0f);
 
-    const PrintPageData data = printpage::drinkingPageData(
+    const PrintPageData data = print::drinkingPageData(
         session.model(), settings, printRowsOf(session.intake()), graphics::arialFont());
 
     QCOMPARE(data.Diagram.size(), window.Diag()->size());
@@ -861,7 +861,7 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     PdfPrinter pdf;
     // As the main window's printer prints to a file.
-    pdf.printer.setResolution(printpage::PdfResolution);
+    pdf.printer.setResolution(print::PdfResolution);
     TXPrint xprint(pdf.printer);
     configureDiagramPrint(xprint);
     TZechDiag diag;

@@ -133,12 +133,12 @@ void TestStartup::singleInstanceName()
 {
     QFETCH(QString, programFile);
     QFETCH(QString, name);
-    QCOMPARE(startup::singleInstanceName(programFile), name);
+    QCOMPARE(app::singleInstanceName(programFile), name);
 }
 
 void TestStartup::programFileIsTheRunningFile()
 {
-    QCOMPARE(startup::programFile("/somewhere/else"), QCoreApplication::applicationFilePath());
+    QCOMPARE(app::programFile("/somewhere/else"), QCoreApplication::applicationFilePath());
 }
 
 void TestStartup::requestedInformation_data()
@@ -160,7 +160,7 @@ void TestStartup::requestedInformation()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, firstLine);
-    const std::optional<QString> text = startup::requestedInformation(arguments);
+    const std::optional<QString> text = app::requestedInformation(arguments);
     QCOMPARE(text.has_value(), !firstLine.isEmpty());
     if (text)
         QCOMPARE(text->section(u'\n', 0, 0), firstLine);
@@ -184,7 +184,7 @@ void TestStartup::splashWanted()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, wanted);
-    QCOMPARE(startup::splashWanted(arguments), wanted);
+    QCOMPARE(app::splashWanted(arguments), wanted);
 }
 
 void TestStartup::splashTimeOver_data()
@@ -205,7 +205,7 @@ void TestStartup::splashTimeOver()
     QFETCH(quint32, start);
     QFETCH(quint32, now);
     QFETCH(bool, over);
-    QCOMPARE(startup::splashTimeOver(start, now), over);
+    QCOMPARE(app::splashTimeOver(start, now), over);
 }
 
 void TestStartup::waitEndsAtTheFirstTickPastTheSplashTime_data()
@@ -221,15 +221,15 @@ void TestStartup::waitEndsAtTheFirstTickPastTheSplashTime()
     std::uint32_t now = start;
     int reads = 0;
     int sleeps = 0;
-    const startup::SplashClock clock{[&] {
-                                         ++reads;
-                                         return now;
-                                     },
-                                     [&] {
-                                         ++sleeps;
-                                         now += 7;
-                                     }};
-    startup::waitForSplashTime(start, clock);
+    const app::SplashClock clock{[&] {
+                                     ++reads;
+                                     return now;
+                                 },
+                                 [&] {
+                                     ++sleeps;
+                                     now += 7;
+                                 }};
+    app::waitForSplashTime(start, clock);
     // 358 steps of 7 ms reach 2506, the first value past 2500.
     QCOMPARE(sleeps, 358);
     QCOMPARE(reads, sleeps + 1);
@@ -241,7 +241,7 @@ void TestStartup::realWaitSleepsInsteadOfSpinning()
     QElapsedTimer wall;
     const double cpuBefore = processSeconds();
     wall.start();
-    startup::waitForSplashTime(startup::tickCount(), startup::systemClock());
+    app::waitForSplashTime(app::tickCount(), app::systemClock());
     const qint64 waited = wall.elapsed();
     const double cpu = processSeconds() - cpuBefore;
     QVERIFY2(waited >= 2500 && waited < 3000, qPrintable(QString::number(waited)));
@@ -256,7 +256,7 @@ void TestStartup::splashIsOnTheScreenDuringTheWait()
     QColor inFile;
     std::uint32_t now = 0;
     int tickReads = 0;
-    const startup::SplashClock clock{
+    const app::SplashClock clock{
         [&] {
             if (++tickReads == 1)
                 splashBeforeFirstTick = visibleSplash() != nullptr;
@@ -277,7 +277,7 @@ void TestStartup::splashIsOnTheScreenDuringTheWait()
             }
             now += 100;
         }};
-    startup::showSplashScreen(clock);
+    app::showSplashScreen(clock);
 
     QVERIFY(!splashBeforeFirstTick);
     QVERIFY(checkedDuringWait);
@@ -390,7 +390,7 @@ void TestStartup::titleAndLockReport()
     core::setMessageSink(&sink);
     QGuiApplication::setWindowIcon(QIcon());
     const instance::InstanceLock lock(QStringLiteral("PREVINST: Test"));
-    startup::initialiseApplication(*qApp, lock);
+    app::initialiseApplication(*qApp, lock);
     core::setMessageSink(nullptr);
 
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zechwert"));

@@ -92,10 +92,10 @@ void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &sto
 {
     const QString option = QStringLiteral("--pdf");
     const QString target = checkedOutputTarget(option, request.pdfPath, storePath);
-    const PrintPageData data = printpage::drinkingPageData(
+    const PrintPageData data = print::drinkingPageData(
         model, stored.settings, pageRows(request, model, stored.drinks), graphics::arialFont());
     try {
-        printpage::savePdf(target, pageLayout(request), printpage::PdfResolution, data);
+        print::savePdf(target, pageLayout(request), print::PdfResolution, data);
     } catch (const core::UserError &) {
         throw core::UserError("--pdf '" + request.pdfPath +
                               "': die Datei kann nicht geschrieben werden");

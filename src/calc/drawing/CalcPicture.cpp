@@ -125,7 +125,7 @@ QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size)
 
 QString outputTarget(const QString &option, const QString &path)
 {
-    const std::optional<QString> file = printpage::outputFile(path);
+    const std::optional<QString> file = print::outputFile(path);
     if (!file)
         refuseOutputPath(option, path);
     return *file;
