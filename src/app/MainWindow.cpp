@@ -251,7 +251,7 @@ void TfrmMain::createClientArea()
 void TfrmMain::createPanel2()
 {
     Panel2->setFixedHeight(72);
-    using widgets::Glyph;
+    using graphics::Glyph;
     const auto speedButton = [this](const char *name, int x, QAction *command, Glyph glyph,
                                     const QString &hint) {
         return widgets::glyphButton(Panel2, name, QRect(x, buttonTop, 25, 25), command, glyph,

@@ -180,7 +180,7 @@ void TfrmDiag::buildToolbar(QWidget *client)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFocusPolicy(Qt::ClickFocus);
 
-    using widgets::Glyph;
+    using graphics::Glyph;
     const auto speedButton = [this](const char *name, int x, QAction *command, Glyph glyph,
                                     const QString &hint) {
         return widgets::glyphButton(Panel1, name, speedButtonRect(x), command, glyph, hint);
@@ -194,7 +194,7 @@ void TfrmDiag::buildToolbar(QWidget *client)
         speedButton("sbLinieMinus", 161, mRunter, Glyph::LineDown, QStringLiteral("Linie -"));
     sbFarben = widgets::flatButton(Panel1, "sbFarben", speedButtonRect(250),
                                    QStringLiteral("Diagrammfarben"));
-    sbFarben->setIcon(widgets::glyphIcon(Glyph::Colors));
+    sbFarben->setIcon(graphics::glyphIcon(Glyph::Colors));
     sbFarben->setAccessibleName(sbFarben->toolTip());
     sbClipboard = speedButton("sbClipboard", 345, mKopieren, Glyph::Clipboard,
                               QStringLiteral("Diagramm kopieren"));

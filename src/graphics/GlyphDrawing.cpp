@@ -7,7 +7,7 @@
 #include <QPolygonF>
 #include <initializer_list>
 
-namespace widgets {
+namespace graphics {
 namespace {
 
 // Every glyph is drawn on a 16 x 16 grid and scaled to the pixmap size.
@@ -282,4 +282,4 @@ QImage drawGlyph(Glyph glyph, int size)
     return image;
 }
 
-} // namespace widgets
+} // namespace graphics

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 
-namespace widgets {
+namespace graphics {
 
 // The sizes each glyph is drawn at; other sizes are scaled from these.
 constexpr std::array<int, 3> GlyphSizes{16, 24, 32};
@@ -17,4 +17,4 @@ constexpr int GlyphCount = static_cast<int>(Glyph::Calculate) + 1;
 // pictures as written out at build time.
 QImage drawGlyph(Glyph glyph, int size);
 
-} // namespace widgets
+} // namespace graphics

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace widgets {
+namespace graphics {
 namespace {
 
 #include "graphics/GlyphTable.inc"
@@ -111,4 +111,4 @@ QIcon glyphIcon(Glyph glyph)
     return QIcon(new GlyphIconEngine(glyph));
 }
 
-} // namespace widgets
+} // namespace graphics

@@ -3,7 +3,7 @@
 
 #include <QIcon>
 
-namespace widgets {
+namespace graphics {
 
 // The pictures of the flat toolbar buttons of both windows.
 enum class Glyph {
@@ -34,4 +34,4 @@ QIcon glyphIcon(Glyph glyph);
 // The drawing at 16, 24 or 32 pixels; an empty pixmap for any other size.
 QPixmap glyphPixmap(Glyph glyph, int size);
 
-} // namespace widgets
+} // namespace graphics

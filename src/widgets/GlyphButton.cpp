@@ -57,10 +57,10 @@ QToolButton *flatButton(QWidget *parent, const char *name, const QRect &geometry
 }
 
 QToolButton *glyphButton(QWidget *parent, const char *name, const QRect &geometry, QAction *command,
-                         Glyph glyph, const QString &hint)
+                         graphics::Glyph glyph, const QString &hint)
 {
     command->setToolTip(hint);
-    auto *button = new CommandGlyphButton(parent, glyphIcon(glyph));
+    auto *button = new CommandGlyphButton(parent, graphics::glyphIcon(glyph));
     makeFlat(button, name, geometry, hint);
     // A glyph says nothing to a screen reader.
     button->setAccessibleName(hint);

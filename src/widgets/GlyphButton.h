@@ -20,6 +20,6 @@ QToolButton *flatButton(QWidget *parent, const char *name, const QRect &geometry
 // button's, and its accessible name. The glyph stays on the button: an icon
 // on the command would widen its menus.
 QToolButton *glyphButton(QWidget *parent, const char *name, const QRect &geometry, QAction *command,
-                         Glyph glyph, const QString &hint);
+                         graphics::Glyph glyph, const QString &hint);
 
 } // namespace widgets

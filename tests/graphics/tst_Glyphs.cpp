@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-using widgets::Glyph;
+using graphics::Glyph;
 
 namespace {
 
@@ -22,7 +22,7 @@ const std::vector<Glyph> AllGlyphs{
 
 QImage picture(Glyph glyph, int size)
 {
-    return widgets::glyphIcon(glyph)
+    return graphics::glyphIcon(glyph)
         .pixmap(size, size)
         .toImage()
         .convertToFormat(QImage::Format_ARGB32);
@@ -33,7 +33,7 @@ QIcon allSizesAtOnce(Glyph glyph)
 {
     QIcon icon;
     for (const int size : {16, 24, 32})
-        icon.addPixmap(widgets::glyphPixmap(glyph, size));
+        icon.addPixmap(graphics::glyphPixmap(glyph, size));
     return icon;
 }
 
@@ -119,21 +119,21 @@ void TestGlyphs::noTwoGlyphsLookAlike()
 void TestGlyphs::builtPicturesAreTheDrawings()
 {
     for (const Glyph glyph : AllGlyphs) {
-        for (const int size : widgets::GlyphSizes) {
-            const QImage built = widgets::glyphPixmap(glyph, size).toImage();
+        for (const int size : graphics::GlyphSizes) {
+            const QImage built = graphics::glyphPixmap(glyph, size).toImage();
             QCOMPARE(built.format(), QImage::Format_ARGB32_Premultiplied);
-            QVERIFY2(built == widgets::drawGlyph(glyph, size),
+            QVERIFY2(built == graphics::drawGlyph(glyph, size),
                      qPrintable(QStringLiteral("glyph %1 at %2").arg(int(glyph)).arg(size)));
         }
     }
-    QVERIFY(widgets::glyphPixmap(Glyph::Help, 20).isNull());
+    QVERIFY(graphics::glyphPixmap(Glyph::Help, 20).isNull());
 }
 
 void TestGlyphs::drawingOnDemandLooksAsAllSizesAtOnce()
 {
     for (const Glyph glyph : AllGlyphs) {
         const QIcon expected = allSizesAtOnce(glyph);
-        const QIcon onDemand = widgets::glyphIcon(glyph);
+        const QIcon onDemand = graphics::glyphIcon(glyph);
         for (const QIcon::Mode mode : AllModes) {
             for (const QSize &size : RequestedSizes) {
                 for (const qreal ratio : {1.0, 2.0}) {
@@ -157,7 +157,7 @@ void TestGlyphs::drawingOnDemandLooksAsAllSizesAtOnce()
 void TestGlyphs::drawingOnDemandReportsTheSameSizes()
 {
     const QIcon expected = allSizesAtOnce(Glyph::Print);
-    const QIcon onDemand = widgets::glyphIcon(Glyph::Print);
+    const QIcon onDemand = graphics::glyphIcon(Glyph::Print);
     QVERIFY(!onDemand.isNull());
     for (const QIcon::Mode mode : AllModes) {
         for (const QIcon::State state : {QIcon::Off, QIcon::On}) {

@@ -32,8 +32,8 @@ void tst_GlyphButton::followsItsCommand()
     QAction command(QStringLiteral("&Löschen"), &panel);
     QToolButton *button =
         widgets::glyphButton(&panel, "sbClear", QRect(94, 7, 25, 25), &command,
-                             widgets::Glyph::Clear, QStringLiteral("Berechnungen löschen"));
-    const QImage glyph = widgets::glyphIcon(widgets::Glyph::Clear)
+                             graphics::Glyph::Clear, QStringLiteral("Berechnungen löschen"));
+    const QImage glyph = graphics::glyphIcon(graphics::Glyph::Clear)
                              .pixmap(16, 16)
                              .toImage()
                              .convertToFormat(QImage::Format_ARGB32);
@@ -63,7 +63,7 @@ void tst_GlyphButton::keepsCommandMenusNarrow()
     plain.addAction(QStringLiteral("&Löschen"));
     QMenu shared;
     QAction *command = shared.addAction(QStringLiteral("&Löschen"));
-    widgets::glyphButton(&panel, "sbClear", QRect(0, 0, 25, 25), command, widgets::Glyph::Clear,
+    widgets::glyphButton(&panel, "sbClear", QRect(0, 0, 25, 25), command, graphics::Glyph::Clear,
                          QStringLiteral("Berechnungen löschen"));
     QVERIFY(command->icon().isNull());
     QCOMPARE(shared.sizeHint(), plain.sizeHint());

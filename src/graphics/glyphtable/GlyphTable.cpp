@@ -40,16 +40,16 @@ int main(int argc, char **argv)
         return 1;
     }
     std::size_t perGlyph = 0;
-    for (const int side : widgets::GlyphSizes)
+    for (const int side : graphics::GlyphSizes)
         perGlyph += std::size_t(side) * side;
     std::fprintf(out,
                  "// Written by the build from the glyph drawings.\n"
                  "constexpr std::size_t PixelsPerGlyph = %zu;\n"
                  "constexpr std::uint32_t GlyphPixels[] = {\n",
                  perGlyph);
-    for (int glyph = 0; glyph < widgets::GlyphCount; ++glyph) {
-        for (const int side : widgets::GlyphSizes)
-            writeImage(out, widgets::drawGlyph(static_cast<widgets::Glyph>(glyph), side));
+    for (int glyph = 0; glyph < graphics::GlyphCount; ++glyph) {
+        for (const int side : graphics::GlyphSizes)
+            writeImage(out, graphics::drawGlyph(static_cast<graphics::Glyph>(glyph), side));
     }
     std::fprintf(out, "};\n");
     return std::fclose(out) == 0 ? 0 : 1;
