@@ -16,6 +16,7 @@ packages=(
   dbus at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI
   ghostscript
   clang libclang-rt-14-dev # the fuzz targets
+  clang-format git # the format check of the C++ files
   poppler-utils # pdfimages and pdftotext read the printed page back
   librsvg2-bin # renders the icon sizes from the SVG at build time
   desktop-file-utils appstream man-db python3 # the install test's validators and readers
