@@ -4,6 +4,7 @@
 #include "model/PerMilleAnswer.h"
 #include "settings/StoredText.h"
 
+#include <cmath>
 #include <limits>
 
 namespace calc {
@@ -11,11 +12,20 @@ namespace {
 
 constexpr int MinutesPerSlot = 30;
 
-// Read from the text's own digits, so that the JSON number prints as the text
-// does (0.5 for "0,50"); a text that is no number gives null.
-double perMilleNumber(const std::string &text)
+// The slot's value as the nearest double to its text's digits, so that the
+// JSON number prints as the text does (0.5 for "0,50"): whole hundredths
+// divided once are exactly that while a double holds them whole. A value
+// that is no number gives null.
+double perMilleNumber(const PerMilleModel &model, int slot)
 {
-    return parseDecimal(text).value_or(std::numeric_limits<double>::quiet_NaN());
+    const auto at = static_cast<std::size_t>(slot);
+    const long double value = model.CurveValues()[at];
+    if (!std::isfinite(value))
+        return std::numeric_limits<double>::quiet_NaN();
+    constexpr long double WholeInDouble = 9007199254740992.0L; // 2^53
+    if (std::fabs(value) * 100 < WholeInDouble)
+        return static_cast<double>(model.CurveHundredths()[at]) / 100.0;
+    return static_cast<double>(value);
 }
 
 void applyPerson(PerMilleModel &model, const CalcRequest &request, const AppSettings &settings)
@@ -49,7 +59,7 @@ Json slotJson(const PerMilleModel &model, std::optional<int> slot)
     entry.emplace_back("time", model.TimeLabels().at(*slot));
     entry.emplace_back("minutes", *slot * MinutesPerSlot);
     entry.emplace_back("perMille", perMille);
-    entry.emplace_back("value", perMilleNumber(perMille));
+    entry.emplace_back("value", perMilleNumber(model, *slot));
     return Json(std::move(entry));
 }
 
