@@ -48,21 +48,13 @@ start_second() {
     [ "$(count_windows '^Zechwert$')" -eq 1 ] || fail "a second main window appeared"
 }
 
-wait_restored() {
-    for _ in $(seq 100); do
-        if ! is_minimised "$1" && xwininfo -id "$1" | grep -q IsViewable; then return; fi
-        sleep 0.05
-    done
-    fail "window $1 is still minimised"
-}
+is_restored() { ! is_minimised "$1" && xwininfo -id "$1" | grep -q IsViewable; }
+
+wait_restored() { wait_until 30 "window $1 is still minimised" is_restored "$1"; }
 
 minimise() {
     xdotool windowminimize --sync "$1"
-    for _ in $(seq 50); do
-        is_minimised "$1" && return
-        sleep 0.05
-    done
-    fail "window $1 did not minimise"
+    wait_until 30 "window $1 did not minimise" is_minimised "$1"
 }
 
 start_first
