@@ -11,6 +11,7 @@ work=$(mktemp -d)
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1280x1024x24
+start_session_bus
 
 start_openbox
 

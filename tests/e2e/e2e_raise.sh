@@ -12,6 +12,7 @@ work=$(mktemp -d)
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768x24
+start_session_bus
 
 start_openbox
 

@@ -11,6 +11,7 @@ work=$(mktemp -d)
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768x24
+start_session_bus
 
 alive_count() {
     local count=0 pid

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by the end-to-end scripts: a private X server, the program's
-# folders in a temporary place, and waiting for windows by their titles.
+# Shared by the end-to-end scripts: a private X server and session bus, the
+# program's folders in a temporary place, and waiting for windows by their
+# titles. Nothing is shared with another script, so they may run at once.
 # The sourcing script sets $work (a temporary folder it owns).
 
 pids=()
@@ -143,4 +144,14 @@ start_xvfb() {
     xvfb_pid=$!
     wait_until 30 "Xvfb did not start" test -s "$work/display"
     export DISPLAY=:$(head -n1 "$work/display")
+}
+
+# A session bus of our own, so that nothing reaches the user's desktop or
+# another script's programs. It forks away; cleanup ends it by its id.
+start_session_bus() {
+    local bus
+    mapfile -t bus < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$work/bus.log")
+    [ ${#bus[@]} -eq 2 ] || fail "no session bus: $(cat "$work/bus.log")"
+    pids+=("${bus[1]}")
+    export DBUS_SESSION_BUS_ADDRESS=${bus[0]}
 }
