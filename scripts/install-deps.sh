@@ -14,7 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils openbox
   dbus at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI
   ghostscript
-  clang libclang-rt-14-dev # the fuzz targets
+  clang libclang-rt-14-dev # the sanitizer tree and its fuzz targets
   poppler-utils # pdfimages and pdftotext read the printed page back
   librsvg2-bin # renders the icon sizes from the SVG at build time
   desktop-file-utils appstream man-db python3 # the install test's validators and readers

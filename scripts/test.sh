@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything and runs every test, then the unit tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzz target briefly.
+# AddressSanitizer and UndefinedBehaviorSanitizer (built with clang), and
+# each fuzz target briefly from that same tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -13,9 +14,11 @@ jobs=$(nproc)
 echo "==> Running all tests"
 (cd build && ctest --output-on-failure --no-tests=error -j "$jobs")
 
-./scripts/build.sh build-asan -DBUILD_TESTING=ON -DZW_SANITIZE=ON -DZW_BUILD_BENCH=OFF
+./scripts/configure-asan.sh
+echo "==> Building build-asan with $jobs jobs"
+cmake --build build-asan -j "$jobs"
 echo "==> Running the unit tests under ASan and UBSan"
 (cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" -L unit)
 echo "==> Running each fuzz target for a few seconds"
-FUZZ_JOBS=$jobs ./scripts/fuzz.sh 5
+./scripts/fuzz.sh 5
 echo "==> All tests passed"
