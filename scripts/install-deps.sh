@@ -12,7 +12,8 @@ packages=(
   fonts-liberation
   locales # the German locale's sources, for a test under a decimal comma
   xvfb xauth xdotool imagemagick x11-utils openbox
-  dbus at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI
+  dbus # each end-to-end script's own session bus
+  at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI
   ghostscript
   clang libclang-rt-14-dev # the sanitizer tree and its fuzz targets
   poppler-utils # pdfimages and pdftotext read the printed page back
