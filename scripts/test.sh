@@ -10,13 +10,23 @@ jobs=$(nproc)
 
 # The options are given every time: run.sh turns tests off in the same
 # build tree, and CMake would keep that.
-./scripts/build.sh build -DBUILD_TESTING=ON -DZW_BUILD_BENCH=ON -DZW_SANITIZE=OFF
+echo "==> Configuring build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZW_BUILD_BENCH=ON \
+  -DZW_SANITIZE=OFF >/dev/null
+./scripts/configure-asan.sh
+
+# Both trees at once, sharing one make job server, so that neither waits
+# for the other's last links while processors are free.
+echo "==> Building build and build-asan with $jobs jobs between them"
+make --no-print-directory -j "$jobs" -f - all <<'MAKE'
+.PHONY: all build build-asan
+all: build build-asan
+build build-asan:
+	+@cmake --build $@
+MAKE
+
 echo "==> Running all tests"
 (cd build && ctest --output-on-failure --no-tests=error -j "$jobs")
-
-./scripts/configure-asan.sh
-echo "==> Building build-asan with $jobs jobs"
-cmake --build build-asan -j "$jobs"
 echo "==> Running the unit tests under ASan and UBSan"
 (cd build-asan && ctest --output-on-failure --no-tests=error -j "$jobs" -L unit)
 echo "==> Running each fuzz target for a few seconds"
