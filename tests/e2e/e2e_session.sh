@@ -46,6 +46,7 @@ running, or the one left shows no main window" one_copy_shown "$setup" "${starte
     local alive
     alive=$(alive_count "${started[@]}")
     end_processes "${started[@]}"
+    wait_until_gone '^Zechwert$' # not to be taken for the next round's
     [ "$alive" -eq 1 ] || fail "runtime folder $setup: $alive copies run after 20 racing starts"
     echo "ok: runtime folder $setup: one of 20 racing starts runs"
 }
