@@ -33,7 +33,7 @@ endfunction()
 
 # Every tst_*.cpp in a test folder is its own test program, linked against
 # the layer it tests. Unit tests carry the label "unit" and also run in the
-# sanitizer build.
+# sanitizer build, where ZW_SANITIZED is defined for what runs only outside it.
 function(zw_layer_tests layer)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -43,7 +43,7 @@ function(zw_layer_tests layer)
     target_link_libraries(${name} PRIVATE zw_${layer} ${ARG_DEPS} Qt6::Test)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
-      ZW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+      ZW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data" $<$<BOOL:${ZW_SANITIZE}>:ZW_SANITIZED>)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=0")

@@ -13,9 +13,10 @@ packages=(
   locales # the German locale's sources, for a test under a decimal comma
   xvfb xauth xdotool imagemagick x11-utils openbox
   valgrind # the start-up benchmark counts instructions with callgrind
-  dbus at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI
+  dbus # each end-to-end script's own session bus
+  at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI
   ghostscript
-  clang libclang-rt-14-dev # the fuzz targets
+  clang libclang-rt-14-dev # the sanitizer tree and its fuzz targets
   clang-format git # the format check of the C++ files
   poppler-utils # pdfimages and pdftotext read the printed page back
   librsvg2-bin # renders the icon sizes from the SVG at build time

@@ -115,7 +115,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QRect>("expected");
-        const QRect area(0, 0, 1024, 740);
         QTest::newRow("inside") << QRect(10, 20, 493, 300) << QRect(10, 20, 493, 300);
         QTest::newRow("maximised frame") << QRect(-1, -1, 493, 774) << QRect(0, 0, 493, 740);
         QTest::newRow("over the right edge")

@@ -11,12 +11,7 @@ work=$(mktemp -d)
 # shellcheck source=lib.sh
 source "$here/lib.sh"
 start_xvfb 1280x1024x24
-
-# A private session bus; the accessibility bus starts on it when asked.
-mapfile -t bus < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$work/bus.log")
-[ ${#bus[@]} -eq 2 ] || fail "no session bus: $(cat "$work/bus.log")"
-pids+=("${bus[1]}")
-export DBUS_SESSION_BUS_ADDRESS=${bus[0]}
+start_session_bus # the accessibility bus starts on it when asked
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 start_openbox

@@ -11,6 +11,7 @@ work=$(mktemp -d)
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1280x1024x24
+start_session_bus
 
 start_openbox
 
@@ -67,11 +68,7 @@ echo "before: main $main_before, diagram $diag_before"
 
 # Ends the program through its own exit button, so it saves as a user's would.
 xdotool mousemove --window "$main" 18 40 click 1
-for _ in $(seq 100); do
-    any_alive "$started_pid" || break
-    sleep 0.1
-done
-any_alive "$started_pid" && fail "the exit button did not end the program"
+wait_until 30 "the exit button did not end the program" ended "$started_pid"
 grep -q '"MainLeft"' "$XDG_CONFIG_HOME/zechwert/registry.json" ||
     fail "nothing was saved"
 

@@ -12,6 +12,7 @@ work=$(mktemp -d)
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768x24
+start_session_bus
 
 start_openbox
 
@@ -48,21 +49,13 @@ start_second() {
     [ "$(count_windows '^Zechwert$')" -eq 1 ] || fail "a second main window appeared"
 }
 
-wait_restored() {
-    for _ in $(seq 100); do
-        if ! is_minimised "$1" && xwininfo -id "$1" | grep -q IsViewable; then return; fi
-        sleep 0.05
-    done
-    fail "window $1 is still minimised"
-}
+is_restored() { ! is_minimised "$1" && xwininfo -id "$1" | grep -q IsViewable; }
+
+wait_restored() { wait_until 30 "window $1 is still minimised" is_restored "$1"; }
 
 minimise() {
     xdotool windowminimize --sync "$1"
-    for _ in $(seq 50); do
-        is_minimised "$1" && return
-        sleep 0.05
-    done
-    fail "window $1 did not minimise"
+    wait_until 30 "window $1 did not minimise" is_minimised "$1"
 }
 
 start_first

@@ -11,6 +11,7 @@ work=$(mktemp -d)
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768x24
+start_session_bus
 
 alive_count() {
     local count=0 pid
@@ -38,12 +39,24 @@ race() {
         started+=($!)
         pids+=($!)
     done
-    sleep 4
+    # The others end once they have found the first; the one that stays
+    # shows its window.
+    wait_until 60 "runtime folder $setup: after 20 racing starts more than one copy keeps \
+running, or the one left shows no main window" one_copy_shown "$setup" "${started[@]}"
     local alive
     alive=$(alive_count "${started[@]}")
     end_processes "${started[@]}"
+    wait_until_gone '^Zechwert$' # not to be taken for the next round's
     [ "$alive" -eq 1 ] || fail "runtime folder $setup: $alive copies run after 20 racing starts"
     echo "ok: runtime folder $setup: one of 20 racing starts runs"
+}
+
+one_copy_shown() { # setup, the started ids
+    local setup=$1 alive
+    shift
+    alive=$(alive_count "$@")
+    [ "$alive" -ne 0 ] || fail "runtime folder $setup: no copy runs after 20 racing starts"
+    [ "$alive" -eq 1 ] && [ "$(count_windows '^Zechwert$')" -eq 1 ]
 }
 
 for setup in missing present unset; do
@@ -62,7 +75,7 @@ for signal in TERM HUP; do
     grep -q '"Settings"' "$store" && fail "settings saved before the end"
     kill -"$signal" "$pid"
     status=0
-    timeout 10 tail --pid="$pid" -f /dev/null || fail "SIG$signal did not end the program"
+    wait_until 30 "SIG$signal did not end the program" ended "$pid"
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "SIG$signal ended the program with status $status"
     grep -q '"DiagKg"' "$store" || fail "SIG$signal lost the settings: $(cat "$store")"

@@ -16,6 +16,7 @@ mkdir -p "$shots"
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 start_xvfb 1024x768x24
+start_session_bus
 
 pixel() { convert "$1" -format "%[fx:int(255*p{$2}.r)],%[fx:int(255*p{$2}.g)],%[fx:int(255*p{$2}.b)]" info:; }
 
@@ -91,8 +92,20 @@ convert -size 1024x768 gradient:'#7fb2e5'-'#e8d9a8' "$work/backdrop.png"
 display -geometry +0+0 -title backdrop "$work/backdrop.png" &
 pids+=($!)
 wait_for_window '^backdrop' "$(now_ms)" 10000 >/dev/null
-sleep 0.3
-import -window root "$work/before.png"
+# Shown, the picture may differ from its file by a step of rounding.
+backdrop_painted() {
+    import -window root "$work/before.png"
+    local spot shown wanted i
+    for spot in 512,377 613,542 403,222; do
+        IFS=, read -ra shown <<<"$(pixel "$work/before.png" $spot)"
+        IFS=, read -ra wanted <<<"$(pixel "$work/backdrop.png" $spot)"
+        for i in 0 1 2; do
+            [ "${shown[i]}" -ge $((wanted[i] - 2)) ] && [ "${shown[i]}" -le $((wanted[i] + 2)) ] ||
+                return 1
+        done
+    done
+}
+wait_until 30 "the backdrop does not show on the screen" backdrop_painted
 t3=$(now_ms)
 start_program "$program"
 splash_ms=$(wait_for_window '^Zechwert \(Start\)$' "$t3" 3000)

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by the end-to-end scripts: a private X server, the program's
-# folders in a temporary place, and waiting for windows by their titles.
+# Shared by the end-to-end scripts: a private X server and session bus, the
+# program's folders in a temporary place, and waiting for windows by their
+# titles. Nothing is shared with another script, so they may run at once.
 # The sourcing script sets $work (a temporary folder it owns).
 
 pids=()
@@ -17,6 +18,8 @@ any_alive() {
     done
     return 1
 }
+
+ended() { ! any_alive "$@"; }
 
 # A plain kill first, so that each can clean up (Xvfb removes its socket);
 # -9 for whatever is still there after two seconds.
@@ -49,6 +52,10 @@ fail() {
         echo "--- the X server has ended:" >&2
         cat "$work/xvfb.log" >&2
     fi
+    if [ -s "$work/openbox.log" ]; then
+        echo "--- openbox's output:" >&2
+        cat "$work/openbox.log" >&2
+    fi
     exit 1
 }
 
@@ -61,6 +68,19 @@ export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
 now_ms() { date +%s%3N; }
+
+# Polls the command until it succeeds; fails with the message after the
+# given seconds. The limits are generous: the scripts run side by side with
+# others on a busy machine.
+wait_until() {
+    local seconds=$1 message=$2 end
+    shift 2
+    end=$(($(now_ms) + seconds * 1000))
+    until "$@"; do
+        [ "$(now_ms)" -lt "$end" ] || fail "$message (waited $seconds s)"
+        sleep 0.05
+    done
+}
 
 # Number of visible windows whose title matches the regular expression.
 count_windows() {
@@ -97,13 +117,10 @@ placement() {
 start_openbox() {
     openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
     pids+=("$!")
-    local _
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
-    fail "openbox did not start: $(cat "$work/openbox.log")"
+    wait_until 30 "openbox did not start" openbox_manages
 }
+
+openbox_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 wait_for_window() {
     local pattern=$1 start=$2 limit_ms=$3
@@ -114,26 +131,27 @@ wait_for_window() {
     echo $(($(now_ms) - start))
 }
 
-wait_until_gone() {
-    local pattern=$1 start
-    start=$(now_ms)
-    while [ "$(count_windows "$pattern")" -ne 0 ]; do
-        [ $(($(now_ms) - start)) -lt 5000 ] || fail "window '$pattern' still there"
-        sleep 0.05
-    done
-}
+no_window() { [ "$(count_windows "$1")" -eq 0 ]; }
+
+wait_until_gone() { wait_until 30 "window '$1' still there" no_window "$1"; }
 
 # Starts a private X server on a free display; sets DISPLAY.
 start_xvfb() {
     # Without -noreset the server resets when its last client ends, and a
     # program started right then finds no display.
+    # The server writes the number it took, free and locked, when it is ready.
     Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    wait_until 30 "Xvfb did not start" test -s "$work/display"
     export DISPLAY=:$(head -n1 "$work/display")
 }
 
+# A session bus of our own, so that nothing reaches the user's desktop or
+# another script's programs. It forks away; cleanup ends it by its id.
+start_session_bus() {
+    local bus
+    mapfile -t bus < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>"$work/bus.log")
+    [ ${#bus[@]} -eq 2 ] || fail "no session bus: $(cat "$work/bus.log")"
+    pids+=("${bus[1]}")
+    export DBUS_SESSION_BUS_ADDRESS=${bus[0]}
+}

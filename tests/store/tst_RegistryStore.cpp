@@ -552,6 +552,13 @@ private Q_SLOTS:
     // A save killed at any moment leaves the old or the new file, whole.
     void killedSaveLeavesOldOrNew()
     {
+#ifdef ZW_SANITIZED
+        // A fault the sanitizers found in a child would only end it before
+        // the kill, without failing the test, and the parent reads back the
+        // same two files each round: under them the thousand forks, slow
+        // there, would check nothing that the normal build's run does not.
+        QSKIP("runs in the build without sanitizers");
+#endif
         const QString path = m_home->filePath("zechwert/registry.json");
         const QString small = QStringLiteral("alt");
         const QString large(20000, QLatin1Char('n'));
