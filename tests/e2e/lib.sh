@@ -113,9 +113,13 @@ placement() {
 }
 
 # Openbox, once it manages windows: a window mapped before that may stay
-# unmanaged and unmapped.
+# unmanaged and unmapped. Its configuration is empty but valid: openbox's
+# defaults, without the syntax error box that an unreadable one puts over
+# the windows.
 start_openbox() {
-    openbox --config-file /dev/null >"$work/openbox.log" 2>&1 &
+    printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+        '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$work/openbox-rc.xml"
+    openbox --config-file "$work/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
     pids+=("$!")
     wait_until 30 "openbox did not start" openbox_manages
 }
