@@ -265,6 +265,13 @@ std::optional<uid_t> ownerOf(const std::string &filePath)
             if (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) {
                 return std::nullopt;
             }
+            // A link to a device, a pipe or a socket leads to nobody's
+            // settings: the link is whoever put it there.
+            struct stat entry {};
+            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) &&
+                ::lstat(path.c_str(), &entry) == 0) {
+                return entry.st_uid;
+            }
             return info.st_uid;
         }
         const std::string parent = folderOf(path);

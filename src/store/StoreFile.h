@@ -29,7 +29,8 @@ std::string readProblem(int error);
 std::optional<std::string> readRegularFile(int fd, std::string &bytes);
 
 // The owner of the file, or of the nearest folder above it that exists; none
-// for a shared folder such as /tmp, where everyone may create.
+// for a shared folder such as /tmp, where everyone may create. For a link to
+// anything but a file or a folder, the owner of the link.
 std::optional<uid_t> ownerOf(const std::string &filePath);
 
 // Writes the text to a new copy beside the file and renames it over the
