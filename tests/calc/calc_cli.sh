@@ -15,10 +15,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-# No desktop and no platform chosen, as in a script on a server.
+# No desktop and no platform chosen, as in a script on a server. Caches go
+# elsewhere: fontconfig writes one for the user where the system's is out of
+# date, and a cache is no settings folder.
 calc() {
   env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY \
-    HOME="$work/home" XDG_CONFIG_HOME="$work/config" "$tool" "$@" \
+    HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" "$tool" "$@" \
     >"$work/out" 2>"$work/err"
 }
 
@@ -105,7 +107,8 @@ cp "$work/stand-in" "$work/path/zechwert-calc-draw"
 cp "$work/stand-in" "$work/here/zechwert-calc-draw"
 alone() {
   (cd "$work/here" && env -u QT_QPA_PLATFORM PATH="$work/path:$PATH" HOME="$work/home" \
-    XDG_CONFIG_HOME="$work/config" "$work/alone/zechwert-calc" "$@" >"$work/out" 2>"$work/err")
+    XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" "$work/alone/zechwert-calc" "$@" \
+    >"$work/out" 2>"$work/err")
 }
 alone --png "$work/alone.png"
 expect_status 1 $? "no drawing program"
