@@ -6,7 +6,6 @@
 #include "app/InputKind.h"
 #include "app/PrintPage.h"
 #include "app/StringGrid.h"
-#include "app/WindowPositions.h"
 #include "bridge/QtText.h"
 #include "core/Errors.h"
 #include "core/ProgramInfo.h"
@@ -487,7 +486,7 @@ IntakeEntry TfrmMain::chosenEntry() const
 {
     IntakeEntry entry;
     entry.Slot = static_cast<std::uint8_t>(cbZeit->currentIndex() & 0xFF);
-    entry.TimeText = (twoBlanks + cbZeit->currentText()).left(TimeTextMaxLength);
+    entry.TimeText = intakeTimeText(cbZeit->currentText());
     entry.DrinkText = bridge::leftWhole(twoBlanks + cbGetraenk->currentText(), DrinkTextMaxLength);
     entry.LitresText = (twoBlanks + cbLiter->currentText().trimmed()).left(LitresTextMaxLength);
     return entry;

@@ -373,10 +373,11 @@ void TfrmDiag::applyDiagramSettings()
 {
     m_diag->BeginUpdate();
     m_diag->SetLook(storedDiagramLook(m_settings));
-    m_diag->SetTimeStart(m_settings.DiagTime);
-    applyLimitText();
-    m_diag->session().setPerson(
-        {m_settings.DiagSex != 0 ? TSex::Woman : TSex::Men, m_settings.DiagKg});
+    // The limit is read like the store reads it: a comma or a point, whichever
+    // locale wrote it.
+    m_diag->session().applyStored(
+        {m_settings.DiagSex != 0 ? TSex::Woman : TSex::Men, m_settings.DiagKg}, m_settings.DiagTime,
+        readStoredDecimal(m_settings.DiagLineAt));
     m_diag->EndUpdate();
 }
 
@@ -406,13 +407,6 @@ void TfrmDiag::applyWindowSizes()
 {
     desktop::setOuterSize(this, QSize(m_settings.DiagBfrm, m_settings.DiagHfrm));
     m_diag->SetBounds(0, ToolbarHeight, m_settings.DiagBdiag, m_settings.DiagHdiag);
-}
-
-void TfrmDiag::applyLimitText()
-{
-    // Read like the store reads it: a comma or a point, whichever locale wrote it.
-    if (const std::optional<float> limit = readStoredDecimal(m_settings.DiagLineAt))
-        m_diag->SetLimitAt(*limit);
 }
 
 void TfrmDiag::fitToScreen()

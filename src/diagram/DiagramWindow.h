@@ -69,7 +69,6 @@ private:
     void setFirstCommandStates();
     void stepSizes(int steps);
     void applyWindowSizes();
-    void applyLimitText();
     void fitToScreen();
 
     void sbPlusClick();

@@ -20,3 +20,9 @@ constexpr int TimeTextMaxLength = 7;
 constexpr int DrinkTextMaxLength = 255;
 // Two blanks and the longest amount the litres chooser takes.
 constexpr int LitresTextMaxLength = 7;
+
+// An entry's TimeText for the clock time of its slot.
+inline QString intakeTimeText(const QString &clockTime)
+{
+    return (QStringLiteral("  ") + clockTime).left(TimeTextMaxLength);
+}

@@ -74,9 +74,12 @@ void Session::setWeight(std::uint8_t kilograms)
     recalculate();
 }
 
-void Session::setPerson(const TPerson &person)
+void Session::applyStored(const TPerson &person, std::uint8_t startHour, std::optional<float> limit)
 {
     m_model.Person() = person;
+    m_model.SetTimeStart(startHour);
+    if (limit)
+        m_model.SetLimitAt(*limit);
 }
 
 void Session::setMaxAtMinutes(std::uint8_t minutes)
@@ -92,8 +95,7 @@ void Session::setTimeStart(std::uint8_t hour)
         return;
     for (IntakeEntry &entry : m_intake)
         entry.TimeText =
-            (QStringLiteral("  ") + QString::fromStdString(m_model.TimeLabels().at(entry.Slot)))
-                .left(TimeTextMaxLength);
+            intakeTimeText(QString::fromStdString(m_model.TimeLabels().at(entry.Slot)));
     computeCurve();
     Q_EMIT startHourChanged();
     Q_EMIT intakeChanged();

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <cstdint>
+#include <optional>
 
 // One evening: the person, the drinks entered and the curve they give. It
 // computes the curve whenever something it depends on changes, and tells
@@ -30,8 +31,10 @@ public:
     // 0 man, 1 woman; any other index keeps the sex. Computes in any case.
     void setSex(int index);
     void setWeight(std::uint8_t kilograms);
-    // The person without computing, as the settings give it before any drink.
-    void setPerson(const TPerson &person);
+    // The values the settings give before the windows show the evening: set
+    // without computing and told to nobody, as nothing shows them yet. A limit
+    // outside 0..3 keeps the one there is.
+    void applyStored(const TPerson &person, std::uint8_t startHour, std::optional<float> limit);
     // 30 or 60, computed and told also when it stays; anything else shows the
     // error box and changes nothing.
     void setMaxAtMinutes(std::uint8_t minutes);

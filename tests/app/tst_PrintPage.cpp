@@ -866,7 +866,7 @@ void tst_PrintPage::calcPdfMatchesPrintedPage()
     configureDiagramPrint(xprint);
     TZechDiag diag;
     diag.resize(434, 170);
-    diag.session().setPerson({TSex::Woman, 65});
+    diag.session().applyStored({TSex::Woman, 65}, diag.TimeStart(), std::nullopt);
     diag.AddDrink(2, 0.02f, 40.0f);
     diag.AddDrink(4, 0.5f, 5.0f);
     diag.Recalculate();

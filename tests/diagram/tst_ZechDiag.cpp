@@ -730,7 +730,7 @@ void tst_ZechDiag::writesRedrawOnlyWhereTheyShow_data()
     QTest::newRow("font") << none << Step([](TZechDiag &d) { d.SetDiagFont(QFont("Arial", 20)); })
                           << false;
     QTest::newRow("person") << withData << Step([](TZechDiag &d) {
-        d.session().setPerson({TSex::Men, 60});
+        d.session().applyStored({TSex::Men, 60}, d.TimeStart(), std::nullopt);
     }) << false;
     QTest::newRow("AddDrink") << none << Step(withData) << false;
     QTest::newRow("ClearSlot") << withData << Step([](TZechDiag &d) { d.ClearSlot(0); }) << false;

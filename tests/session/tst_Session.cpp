@@ -34,6 +34,7 @@ private Q_SLOTS:
     void startHourRenamesTheEntries();
     void peakDelayIsToldAlsoWhenItStays();
     void limitTellsWhetherItMoved();
+    void storedValuesAreToldToNobody();
 
 private:
     RecordingSink m_messages;
@@ -130,6 +131,24 @@ void TestSession::limitTellsWhetherItMoved()
     QCOMPARE(limit.at(0).at(0).toBool(), true);
     QCOMPARE(limit.at(1).at(0).toBool(), false);
     QCOMPARE(limit.at(2).at(0).toBool(), false);
+    QCOMPARE(session.model().LimitAt(), 0.5f);
+}
+
+void TestSession::storedValuesAreToldToNobody()
+{
+    Session session;
+    QSignalSpy curve(&session, &Session::curveChanged);
+    QSignalSpy hours(&session, &Session::startHourChanged);
+    QSignalSpy limit(&session, &Session::limitChanged);
+
+    session.applyStored({TSex::Woman, 65}, 20, 0.5f);
+    session.applyStored({TSex::Woman, 65}, 20, 3.5f);
+
+    QCOMPARE(curve.count() + hours.count() + limit.count(), 0);
+    QCOMPARE(session.curveComputations(), 0);
+    QCOMPARE(session.model().Person().Sex, TSex::Woman);
+    QCOMPARE(int(session.model().Person().Weight), 65);
+    QCOMPARE(session.model().TimeLabels().front(), std::string("20:00"));
     QCOMPARE(session.model().LimitAt(), 0.5f);
 }
 
