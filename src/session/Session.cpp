@@ -34,9 +34,11 @@ void Session::clearGrams(std::uint8_t slot)
 void Session::addDrink(const IntakeEntry &entry, float litres, float strength)
 {
     m_model.AddDrink(entry.Slot, litres, strength);
-    m_intake.push_back(entry);
-    std::stable_sort(m_intake.begin(), m_intake.end(),
-                     [](const IntakeEntry &a, const IntakeEntry &b) { return a.Slot < b.Slot; });
+    // By slot, after the entries already there for it.
+    const auto later = std::upper_bound(
+        m_intake.begin(), m_intake.end(), entry.Slot,
+        [](std::uint8_t slot, const IntakeEntry &other) { return slot < other.Slot; });
+    m_intake.insert(later, entry);
     recalculate();
     Q_EMIT intakeChanged();
 }
