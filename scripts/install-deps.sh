@@ -16,7 +16,7 @@ packages=(
   dbus # each end-to-end script's own session bus
   at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI
   ghostscript
-  clang libclang-rt-14-dev # the sanitizer tree and its fuzz targets
+  clang libclang-rt-dev # the sanitizer tree and its fuzz targets
   clang-format git # the format check of the C++ files
   poppler-utils # pdfimages and pdftotext read the printed page back
   librsvg2-bin # renders the icon sizes from the SVG at build time
