@@ -18,7 +18,7 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Iteration && !failed(run))
                 m_times[nameOf(run)].push_back(run.GetAdjustedRealTime());
         }
         ConsoleReporter::ReportRuns(runs);
@@ -45,6 +45,15 @@ public:
     }
 
 private:
+    // Google Benchmark 1.8 replaced the flag error_occurred by skipped.
+    template <typename R> static bool failed(const R &run)
+    {
+        if constexpr (requires { run.skipped; })
+            return static_cast<bool>(run.skipped);
+        else
+            return run.error_occurred;
+    }
+
     // The benchmark and its arguments, as in "BM_Curve/60".
     static std::string nameOf(const Run &run)
     {
