@@ -9,6 +9,8 @@
 // header row is the table's column header, so it stays in view when the data
 // scrolls. No grid lines, fixed row height, no row header.
 class StringGrid : public QTableWidget {
+    Q_OBJECT
+
 public:
     struct CellPos {
         int col = -1;
