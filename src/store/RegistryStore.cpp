@@ -451,7 +451,7 @@ bool RegistryStore::commit()
                         " lässt sich nicht anlegen: " + core::systemErrorText(errno) + ".";
         return false;
     }
-    if (const int error = replaceFile(m_filePath, m_tree.dump(2) + '\n')) {
+    if (const int error = replaceFile(m_filePath, m_tree.dump(2) + '\n', 0600)) {
         m_saveProblem = "Die Datei " + m_filePath +
                         " lässt sich nicht schreiben: " + core::systemErrorText(error) + ".";
         return false;

@@ -44,8 +44,9 @@ struct RegistryValue {
 // The store keeps its owner: when the file, or the nearest folder above it,
 // belongs to another user (a run as root in a user's folder), the store
 // writes, renames and removes nothing there and says so in openMessage().
-// In ReadWrite mode, copies left by a killed commit that are older than a
-// minute and that no writer holds are removed at open.
+// In ReadWrite mode, copies left by a killed commit
+// ("registry.json.zw-save-" and six letters or digits) that no writer holds
+// are removed at open; no other file beside the store is touched.
 class RegistryStore {
 public:
     enum class Mode { ReadWrite, ReadOnly };

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,9 +22,10 @@ namespace {
 // The largest real store is about 12 KB; anything far beyond is not ours.
 constexpr off_t maxFileBytes = 4 * 1024 * 1024;
 
-// A copy that is being written is locked by its writer; an unlocked one this
-// old was left by a killed save.
-constexpr std::time_t staleCopySeconds = 60;
+// A copy being written is "<file>.zw-save-" and six letters or digits, a
+// name no user would choose; its writer holds a lock on it to the end.
+constexpr std::string_view copyInfix = ".zw-save-";
+constexpr std::size_t copySuffixLength = 6;
 
 std::string absolutePathOf(const std::string &path)
 {
@@ -87,7 +89,7 @@ bool renameToFree(const std::string &from, const std::string &to)
     return !existsOrIsLink(to) && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool writeWhole(int fd, const std::string &text)
+bool writeWhole(int fd, std::string_view text)
 {
     std::size_t written = 0;
     while (written < text.size()) {
@@ -119,6 +121,63 @@ bool hasSize(int fd, std::size_t size)
     return true;
 }
 
+std::string randomSuffix()
+{
+    static constexpr std::string_view letters =
+        "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    // Should the call fail, the zeros make a name that O_EXCL still checks.
+    std::array<unsigned char, copySuffixLength> random{};
+    [[maybe_unused]] const ssize_t got = ::getrandom(random.data(), random.size(), 0);
+    std::string suffix;
+    for (const unsigned char byte : random) {
+        suffix += letters[byte % letters.size()];
+    }
+    return suffix;
+}
+
+bool isSameFile(int fd, const std::string &path)
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// A new copy beside the file, locked for as long as it is written, so that
+// the clean-up of stale copies leaves it alone. Created with 0666 less the
+// umask, as any new file; a clean-up that took it before the lock made it
+// ours only costs another name.
+int createLockedCopy(const std::string &filePath, std::string &copy)
+{
+    constexpr int maxAttempts = 100;
+    for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+        copy = filePath + std::string(copyInfix) + randomSuffix();
+        const int fd =
+            ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX) == 0 && isSameFile(fd, copy)) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::optional<mode_t> modeOfFile(const std::string &path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return info.st_mode & 07777;
+}
+
 void syncFolder(const std::string &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -130,16 +189,16 @@ void syncFolder(const std::string &folder)
 
 bool isCopyName(const std::string &name, const std::string &fileName)
 {
-    constexpr std::size_t suffixLength = 6;
-    if (name.size() != fileName.size() + 1 + suffixLength || !name.starts_with(fileName + '.')) {
+    const std::string prefix = fileName + std::string(copyInfix);
+    if (name.size() != prefix.size() + copySuffixLength || !name.starts_with(prefix)) {
         return false;
     }
-    return std::all_of(name.end() - suffixLength, name.end(), [](char c) {
+    return std::all_of(name.end() - copySuffixLength, name.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     });
 }
 
-// Removes a copy left by a killed save: our own, old, and locked by no writer.
+// Removes a copy left by a killed save: our own and locked by no writer.
 void removeIfStale(const std::string &path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -147,9 +206,8 @@ void removeIfStale(const std::string &path)
         return;
     }
     struct stat info {};
-    const std::time_t now = std::time(nullptr);
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        now - info.st_mtime > staleCopySeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         ::unlink(path.c_str());
     }
     ::close(fd);
@@ -282,16 +340,16 @@ std::optional<uid_t> ownerOf(const std::string &filePath)
     }
 }
 
-int replaceFile(const std::string &filePath, const std::string &text)
+int replaceFile(const std::string &filePath, std::string_view text, std::optional<mode_t> mode)
 {
-    std::string copy = filePath + ".XXXXXX";
-    const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
+    std::string copy;
+    const int fd = createLockedCopy(filePath, copy);
     if (fd < 0) {
         return errno;
     }
-    // Held until the rename, so that the clean-up of stale copies leaves it alone.
-    ::flock(fd, LOCK_EX);
-    const bool written = writeWhole(fd, text) && ::fdatasync(fd) == 0 && hasSize(fd, text.size()) &&
+    const std::optional<mode_t> copyMode = mode ? mode : modeOfFile(filePath);
+    const bool written = (!copyMode || ::fchmod(fd, *copyMode) == 0) && writeWhole(fd, text) &&
+                         ::fdatasync(fd) == 0 && hasSize(fd, text.size()) &&
                          ::rename(copy.c_str(), filePath.c_str()) == 0;
     const int error = written ? 0 : errno;
     if (!written) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 // The file rules of the settings store: what is read, how it is replaced,
@@ -34,11 +35,14 @@ std::optional<std::string> readRegularFile(int fd, std::string &bytes);
 std::optional<uid_t> ownerOf(const std::string &filePath);
 
 // Writes the text to a new copy beside the file and renames it over the
-// file only when every byte is on the disk. Returns errno, 0 on success.
-int replaceFile(const std::string &filePath, const std::string &text);
+// file only when every byte is on the disk. The file gets the mode given,
+// else keeps the one it had; a new one gets 0666 less the umask. Returns
+// errno, 0 on success.
+int replaceFile(const std::string &filePath, std::string_view text,
+                std::optional<mode_t> mode = std::nullopt);
 
-// Removes copies left by a killed save: our own, older than a minute, and
-// locked by no writer.
+// Removes copies left by a killed save: our own, named as only a save names
+// them, and locked by no writer.
 void removeStaleCopies(const std::string &filePath);
 
 } // namespace store

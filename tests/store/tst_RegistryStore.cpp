@@ -590,27 +590,34 @@ private Q_SLOTS:
         }
     }
 
-    void copiesLeftByKilledSavesAreRemovedWhenStale()
+    // Only a copy named as a save names it, and that no save holds, is ours
+    // to remove, at once; the user's own files beside the store stay.
+    void onlyCopiesLeftByKilledSavesAreRemoved()
     {
         const QString folder = m_home->filePath("zechwert");
-        const QString stale = folder + QStringLiteral("/registry.json.Ab12cD");
-        const QString fresh = folder + QStringLiteral("/registry.json.Xy34zW");
-        const QString held = folder + QStringLiteral("/registry.json.Hh56hH");
-        const QString other = folder + QStringLiteral("/registry.json.defekt-1");
-        for (const QString &copy : {stale, fresh, held, other})
+        const QString left = folder + QStringLiteral("/registry.json.zw-save-Ab12cD");
+        const QString held = folder + QStringLiteral("/registry.json.zw-save-Hh56hH");
+        const QStringList usersOwn{"registry.json.backup",          "registry.json.kopie1",
+                                   "registry.json.sicher",          "registry.json.Ab12cD",
+                                   "registry.json.zw-save-Ab12cDe", "registry.json.defekt-1"};
+        for (const QString &name : usersOwn)
+            writeFile(folder + u'/' + name, name.toUtf8());
+        for (const QString &copy : {left, held})
             writeFile(copy, "{");
-        const utimbuf old{::time(nullptr) - 120, ::time(nullptr) - 120};
-        for (const QString &copy : {stale, held, other})
-            QCOMPARE(::utime(QFile::encodeName(copy).constData(), &old), 0);
+        const utimbuf old{::time(nullptr) - 7200, ::time(nullptr) - 7200};
+        for (const QString &name : usersOwn)
+            QCOMPARE(::utime(QFile::encodeName(folder + u'/' + name).constData(), &old), 0);
         QFile holder(held);
         QVERIFY(holder.open(QIODevice::ReadOnly));
         QCOMPARE(::flock(holder.handle(), LOCK_EX), 0);
 
-        const RegistryStore store(folder + QStringLiteral("/registry.json"), Mode::ReadWrite);
-        QVERIFY(!QFileInfo::exists(stale));
-        QVERIFY(QFileInfo::exists(fresh));
+        RegistryStore store(folder + QStringLiteral("/registry.json"), Mode::ReadWrite);
+        store.setText(programKey, "wert", "1");
+        QVERIFY(store.commit());
+        QVERIFY(!QFileInfo::exists(left));
         QVERIFY(QFileInfo::exists(held));
-        QVERIFY(QFileInfo::exists(other));
+        for (const QString &name : usersOwn)
+            QCOMPARE(readAll(folder + u'/' + name), name.toUtf8());
     }
 
     // Root on another user's store: nothing written, owner and mode kept.
