@@ -248,6 +248,18 @@ QString jobName()
     return QStringLiteral("Trinkdiagramm");
 }
 
+void writePdf(QIODevice &device, const QPageLayout &layout, int resolution,
+              const PrintPageData &data)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(resolution);
+    writer.setPageLayout(layout);
+    writer.setTitle(jobName());
+    PageDocument document(writer);
+    configureDocument(document);
+    printPage(document, data);
+}
+
 void savePdf(const QString &path, const QPageLayout &layout, int resolution,
              const PrintPageData &data)
 {
@@ -255,15 +267,7 @@ void savePdf(const QString &path, const QPageLayout &layout, int resolution,
     QSaveFile file(pdfTarget(path));
     if (!file.open(QIODevice::WriteOnly))
         failJob();
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(resolution);
-        writer.setPageLayout(layout);
-        writer.setTitle(jobName());
-        PageDocument document(writer);
-        configureDocument(document);
-        printPage(document, data);
-    }
+    writePdf(file, layout, resolution, data);
     // The commit misses a failure of the last buffered write.
     if (!file.flush() || !file.commit())
         failJob();

@@ -15,6 +15,7 @@
 #include <vector>
 
 class PageDocument;
+class QIODevice;
 
 // One row of the printed drink list, the texts as the drinks grid holds them.
 struct PrintRow {
@@ -116,6 +117,10 @@ inline constexpr int PdfResolution = 1200;
 
 // The job name of the page.
 QString jobName();
+
+// Writes the page as PDF to a device that is open for writing.
+void writePdf(QIODevice &device, const QPageLayout &layout, int resolution,
+              const PrintPageData &data);
 
 // Writes the page as a PDF file through a temporary file beside it, which
 // takes the file's place only once the page is written whole. Raises a
