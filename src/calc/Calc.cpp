@@ -143,11 +143,9 @@ std::optional<CalcRequest> parseCommandLine(const std::vector<std::string> &argu
     }
 }
 
-void useOffscreenUnlessChosen()
+void useOffscreenPlatform()
 {
-    const char *chosen = std::getenv("QT_QPA_PLATFORM");
-    if (chosen == nullptr || *chosen == '\0')
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 int run(const CalcRequest &request, Output &out, Output &err, Drawing *drawing)

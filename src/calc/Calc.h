@@ -35,8 +35,9 @@ std::optional<CalcRequest> parseCommandLine(const std::vector<std::string> &argu
 // Whether the request asks for a picture or a page, which need QtGui.
 bool needsDrawing(const CalcRequest &request);
 
-// Draws without a desktop unless the user chose a platform plugin.
-void useOffscreenUnlessChosen();
+// Draws without a desktop, whatever platform the environment names: the
+// picture and the page need none, and one that cannot start would abort.
+void useOffscreenPlatform();
 
 // Runs the request and returns the exit status. drawing may be null when
 // the request asks for no picture and no page.

@@ -78,20 +78,60 @@ height=$(((ihdr[4] << 24) | (ihdr[5] << 16) | (ihdr[6] << 8) | ihdr[7]))
 expect_status 0 $? "picture named like a Qt option"
 [ -s "$work/-platform" ] || fail "picture named like a Qt option: not written"
 
-calc --png "$work/fehlt/diagramm.png"
-expect_status 2 $? "unwritable picture"
-[ ! -e "$work/fehlt" ] || fail "unwritable picture: folder created"
+# Both outputs fail alike: status 1, the path and the reason, nothing left behind.
+expect_write_failure() {
+  local what=$1 reason=$2 file=$3
+  for option in --png --pdf; do
+    calc "$option" "$file.${option#--}"
+    expect_status 1 $? "$what ($option)"
+    grep -qF -- "$option '$file.${option#--}': die Datei kann nicht geschrieben werden: $reason" \
+      "$work/err" || fail "$what ($option): message '$(cat "$work/err")'"
+    ! grep -q -- --help "$work/err" || fail "$what ($option): usage hint for a write failure"
+  done
+  [ -z "$(find "$(dirname "$file")" -name '*zw-save*' 2>/dev/null)" ] ||
+    fail "$what: a copy was left behind"
+}
+expect_write_failure "missing folder" "Datei oder Verzeichnis nicht gefunden" "$work/fehlt/diagramm"
+[ ! -e "$work/fehlt" ] || fail "missing folder: folder created"
+
+# As root, permissions would not stop the write: a read-only mount does.
+mkdir "$work/readonly" "$work/small"
+if [ "$(id -u)" -eq 0 ]; then
+  if mount -t tmpfs -o ro,size=64k tmpfs "$work/readonly" 2>/dev/null; then
+    expect_write_failure "read-only folder" "Das Dateisystem ist nur lesbar" "$work/readonly/bild"
+    umount "$work/readonly"
+  else
+    echo "SKIP: read-only folder (no mount allowed)"
+  fi
+else
+  chmod 555 "$work/readonly"
+  expect_write_failure "read-only folder" "Keine Berechtigung" "$work/readonly/bild"
+fi
+if mount -t tmpfs -o size=16k tmpfs "$work/small" 2>/dev/null; then
+  echo old >"$work/small/voll.png"
+  head -c 12k /dev/zero >"$work/small/filler"
+  expect_write_failure "full disk" "Kein Speicherplatz auf dem Gerät" "$work/small/voll"
+  [ "$(cat "$work/small/voll.png")" = old ] || fail "full disk: the old picture was not kept"
+  umount "$work/small"
+else
+  echo "SKIP: full disk (no tmpfs mount allowed)"
+fi
 
 env -u QT_QPA_PLATFORM HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
   "$tool" --drink 0/0,5/5 >/dev/full 2>"$work/err"
 expect_status 1 $? "full output"
 grep -q Ausgabe "$work/err" || fail "full output: no message"
 
-# A platform the user chose is kept, even one that does not exist.
-env -u DISPLAY QT_QPA_PLATFORM=keinplugin HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-  "$tool" --png "$work/anders.png" >"$work/out" 2>"$work/err"
-[ $? -ne 0 ] || fail "chosen platform: ignored"
-grep -q keinplugin "$work/err" || fail "chosen platform: not the one asked for"
+# The drawing needs no desktop: a platform in the environment that cannot
+# start, or none that exists, does not stop it.
+for platform in xcb keinplugin; do
+  rm -f "$work/anders.png" "$work/anders.pdf"
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=$platform HOME="$work/home" \
+    XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+    "$tool" --png "$work/anders.png" --pdf "$work/anders.pdf" >"$work/out" 2>"$work/err"
+  expect_status 0 $? "platform $platform"
+  [ -s "$work/anders.png" ] && [ -s "$work/anders.pdf" ] || fail "platform $platform: not written"
+done
 
 # The drawing program is looked for beside the program only: a copy alone
 # finds none, neither the one in PATH nor the one in the current folder.

@@ -698,13 +698,11 @@ void TestCalc::unwritablePicture_data()
                               "dangling link",      "settings file",
                               "settings link",      "settings folder link",
                               "kept aside",         "new in settings folder"};
-    // A folder that cannot hold the file fails the picture's check, and the
-    // page's writing.
+    // A folder that cannot hold the file is a failed write for both outputs.
     const QStringList unwritable{"folder is a file", "missing folder"};
     for (const QString option : {"--png", "--pdf"}) {
-        const int failed = option == "--png" ? calc::ExitBadArgument : calc::ExitFailure;
         for (const QString &kind : unwritable)
-            QTest::newRow(qPrintable(option + ": " + kind)) << option << kind << failed;
+            QTest::newRow(qPrintable(option + ": " + kind)) << option << kind << calc::ExitFailure;
         for (const QString &kind : refused)
             QTest::newRow(qPrintable(option + ": " + kind))
                 << option << kind << calc::ExitBadArgument;

@@ -11,6 +11,7 @@
 #include "model/PerMilleAnswer.h"
 #include "print/DiagramPage.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
 #include <algorithm>
@@ -91,15 +92,14 @@ void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &sto
                            PerMilleModel &model, const std::string &storePath)
 {
     const QString option = QStringLiteral("--pdf");
-    const QString target = checkedOutputTarget(option, request.pdfPath, storePath);
+    checkedOutputTarget(option, request.pdfPath, storePath);
     const PrintPageData data = print::drinkingPageData(
         model, stored.settings, pageRows(request, model, stored.drinks), graphics::arialFont());
-    try {
-        print::savePdf(target, pageLayout(request), print::PdfResolution, data);
-    } catch (const core::UserError &) {
-        throw core::UserError("--pdf '" + request.pdfPath +
-                              "': die Datei kann nicht geschrieben werden");
-    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    print::writePdf(buffer, pageLayout(request), print::PdfResolution, data);
+    writeOutput(option, bridge::toQString(request.pdfPath), bytes);
 }
 
 int run(const std::vector<std::string> &arguments, Output &out, Output &err)

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/drawing/CalcPicture.h"
 
+#include "bridge/QtText.h"
+#include "core/Errors.h"
+#include "core/SystemError.h"
 #include "print/OutputFile.h"
+#include "store/StoreFile.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -131,18 +136,28 @@ QString outputTarget(const QString &option, const QString &path)
     return *file;
 }
 
+void writeOutput(const QString &option, const QString &path, const QByteArray &bytes)
+{
+    const QString target = outputTarget(option, path);
+    const int error = store::replaceFile(QFile::encodeName(target).toStdString(),
+                                         std::string_view(bytes.constData(), bytes.size()));
+    if (error != 0)
+        throw core::UserError(
+            QStringLiteral("%1 '%2': die Datei kann nicht geschrieben werden: %3")
+                .arg(option, path, bridge::toQString(core::systemErrorText(error)))
+                .toStdString());
+}
+
 void savePng(const QImage &picture, const QString &path)
 {
-    // An unfinished QSaveFile removes its temporary file, so a failure at any
-    // step leaves nothing behind.
-    const QString option = QStringLiteral("--png");
-    QSaveFile file(outputTarget(option, path));
-    QImageWriter writer(&file, "png");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     writer.setCompression(FastestCompression);
-    // The commit misses a failure of the last buffered write.
-    if (!file.open(QIODevice::WriteOnly) || !writer.write(fastestToWrite(picture)) ||
-        !file.flush() || !file.commit())
-        refuseOutputPath(option, path);
+    if (!writer.write(fastestToWrite(picture)))
+        throw core::UserError("Das Bild lässt sich nicht als PNG umwandeln");
+    writeOutput(QStringLiteral("--png"), path, bytes);
 }
 
 } // namespace calc

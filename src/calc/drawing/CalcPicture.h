@@ -5,6 +5,7 @@
 #include "graphics/DiagramPainter.h"
 #include "settings/Settings.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,9 +25,13 @@ QImage renderDiagram(PerMilleModel &model, const DiagramLook &look, QSize size);
 // three and land wherever the last one points.
 QString outputTarget(const QString &option, const QString &path);
 
-// Writes the picture atomically to outputTarget("--png", path): the file is either
-// complete or untouched. Throws ArgumentError naming `path` when it cannot
-// be written.
+// Writes the bytes to outputTarget(option, path) through a copy beside it
+// that takes its place only when complete: the file is either whole or
+// untouched. Throws core::UserError naming `path` and the system's reason
+// when it cannot be written.
+void writeOutput(const QString &option, const QString &path, const QByteArray &bytes);
+
+// The picture as PNG through writeOutput("--png", path).
 void savePng(const QImage &picture, const QString &path);
 
 } // namespace calc

@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
         calc::parseCommandLine(calc::commandLineArguments(argc, argv), err);
     int status = calc::ExitBadArgument;
     if (request) {
-        calc::useOffscreenUnlessChosen();
+        calc::useOffscreenPlatform();
         // Qt sees the program name only, so no argument is taken for a Qt option.
         int applicationArgc = 1;
         QGuiApplication application(applicationArgc, argv);
