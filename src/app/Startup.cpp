@@ -103,10 +103,14 @@ void initialiseApplication(QApplication &app, const instance::InstanceLock &lock
     app.setDesktopFileName(QString::fromUtf8(AppId));
     // Before the lock's report, which comes before any window and shows it.
     setProgramIcon();
-    if (!lock.problem().isEmpty()) {
-        desktop::showMessage(lockProblemText(lock), QString::fromLatin1(desktop::ApplicationTitle),
-                             core::MessageIcon::Warning);
-    }
+    if (!lock.problem().isEmpty())
+        showStartProblem(lockProblemText(lock));
+}
+
+void showStartProblem(const QString &text)
+{
+    desktop::showMessage(text, QString::fromLatin1(desktop::ApplicationTitle),
+                         core::MessageIcon::Warning);
 }
 
 bool splashWanted(const QStringList &argumentsAfterProgram)

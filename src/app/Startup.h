@@ -34,6 +34,10 @@ QString programFile(const char *argv0);
 // without a lock at all.
 void initialiseApplication(QApplication &app, const instance::InstanceLock &lock);
 
+// A warning with the program's title about a part of the start that had
+// to do without something.
+void showStartProblem(const QString &text);
+
 // Reads the settings and the drink table from the store before any window
 // exists; what cannot be read is reported and left at its default. Places
 // the windows for a first start when the store holds no position.

@@ -63,6 +63,8 @@ int main(int argc, char **argv)
     TfrmDiag frmDiag(settings, session, &frmMain);
     linkWindows(frmMain, frmDiag);
     const instance::RaiseListener raiseListener(instanceLock.folder(), instanceName);
+    if (!raiseListener.problem().isEmpty())
+        app::showStartProblem(raiseListener.problem());
     QObject::connect(&raiseListener, &instance::RaiseListener::raiseRequested, &frmMain,
                      [&frmMain, &frmDiag] { bringWindowsToFront(frmMain, frmDiag); });
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instance/InstanceRaise.h"
 
+#include "core/SystemError.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -145,12 +147,23 @@ bool sendWord(int fd, const QDeadlineTimer &deadline)
     return written == WordLength;
 }
 
-// Only a socket is ever ours to remove; anything else at the path stays.
-void removeStaleSocket(const QByteArray &path)
+// A socket left by a killed copy, or a link, which leads wherever its maker
+// chose, is removed; anything else at the path stays and is named.
+QString clearPath(const QByteArray &path)
 {
     struct stat info {};
-    if (::lstat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode))
-        ::unlink(path.constData());
+    if (::lstat(path.constData(), &info) != 0)
+        return {};
+    if ((S_ISSOCK(info.st_mode) || S_ISLNK(info.st_mode)) && ::unlink(path.constData()) == 0)
+        return {};
+    return QStringLiteral("„%1“ ist keine Socket-Datei von Zechwert und bleibt, wie es ist; "
+                          "ein zweiter Start kann dieses Fenster nicht nach vorn holen.")
+        .arg(QFile::decodeName(path));
+}
+
+bool isOutOfFiles(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
 } // namespace
@@ -184,40 +197,67 @@ void RaiseListener::listenAt(const QByteArray &path)
     const std::optional<sockaddr_un> address = addressOf(path);
     if (!address)
         return;
-    const int fd = newSocket();
-    if (fd < 0)
+    m_problem = clearPath(path);
+    if (!m_problem.isEmpty())
         return;
-    removeStaleSocket(path);
+    const int fd = newSocket();
     // The socket file takes the socket's mode at bind, so it is never open to others.
     struct stat info {};
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
+    if (fd < 0 || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
         ::bind(fd, asGeneric(*address), sizeof(*address)) != 0 ||
         ::lstat(path.constData(), &info) != 0 || ::listen(fd, Backlog) != 0) {
-        ::close(fd);
+        m_problem =
+            QStringLiteral("Die Socket-Datei „%1“ lässt sich nicht einrichten (%2); ein "
+                           "zweiter Start kann dieses Fenster nicht nach vorn holen.")
+                .arg(QFile::decodeName(path), QString::fromStdString(core::systemErrorText(errno)));
+        if (fd >= 0)
+            ::close(fd);
         return;
     }
     m_fd = fd;
     m_path = path;
     m_device = info.st_dev;
     m_inode = info.st_ino;
-    auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &RaiseListener::acceptCallers);
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &RaiseListener::acceptCallers);
 }
 
+// Serves a few callers at a time; the rest wait in the queue, where a
+// flood costs the program neither files nor time.
 void RaiseListener::acceptCallers()
 {
-    for (;;) {
+    while (m_callers < RaiseMaxCallers) {
         const int caller = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (caller < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
+            // Without a free file the caller stays queued and the socket
+            // stays readable: waiting a moment keeps that from spinning.
+            if (isOutOfFiles(errno))
+                pauseAccepting(RaiseTimeoutMs / 5);
             return;
         }
-        if (peerIsThisUser(caller))
-            new RaiseCaller(caller, this);
-        else
+        if (!peerIsThisUser(caller)) {
             ::close(caller);
+            continue;
+        }
+        ++m_callers;
+        connect(new RaiseCaller(caller, this), &QObject::destroyed, this,
+                &RaiseListener::callerGone);
     }
+    m_notifier->setEnabled(false);
+}
+
+void RaiseListener::callerGone()
+{
+    --m_callers;
+    m_notifier->setEnabled(true);
+}
+
+void RaiseListener::pauseAccepting(int milliseconds)
+{
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(milliseconds, m_notifier, [this] { m_notifier->setEnabled(true); });
 }
 
 bool requestRaise(const QString &folder, const QString &name)

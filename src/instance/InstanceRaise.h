@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+class QSocketNotifier;
+
 namespace instance {
 
 // A later start asks the running copy to come to the front. The running copy
@@ -18,14 +20,19 @@ class RaiseListener final : public QObject {
     Q_OBJECT
 public:
     // Listens on nothing when the folder is empty (no lock could be had).
-    // Takes over a socket file left by a copy that was killed: the caller
-    // holds the lock, so no other copy of ours can be listening there.
+    // Takes over a socket file left by a copy that was killed, and replaces
+    // a link at its path: the caller holds the lock, so no other copy of
+    // ours can be listening there, and the folder is the user's alone.
+    // Anything else at the path is left alone and named in problem().
     RaiseListener(const QString &folder, const QString &name, QObject *parent = nullptr);
     ~RaiseListener() override;
     RaiseListener(const RaiseListener &) = delete;
     RaiseListener &operator=(const RaiseListener &) = delete;
 
     bool isListening() const { return m_fd >= 0; }
+    // Why nothing listens although a folder was given, in German; empty
+    // otherwise.
+    const QString &problem() const { return m_problem; }
 
 Q_SIGNALS:
     void raiseRequested();
@@ -33,8 +40,13 @@ Q_SIGNALS:
 private:
     void listenAt(const QByteArray &path);
     void acceptCallers();
+    void callerGone();
+    void pauseAccepting(int milliseconds);
 
     int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    int m_callers = 0;
+    QString m_problem;
     QByteArray m_path;
     // The socket file as bound, so that only our own file is removed at the end.
     dev_t m_device = 0;
@@ -53,5 +65,7 @@ bool requestRaise(const QString &folder, const QString &name);
 // The fixed word, and how long either side waits for the other.
 inline constexpr char RaiseWord[] = "raise\n";
 inline constexpr int RaiseTimeoutMs = 500;
+// Callers served at once; more wait in the socket's queue.
+inline constexpr int RaiseMaxCallers = 8;
 
 } // namespace instance

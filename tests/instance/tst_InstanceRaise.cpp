@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instance/InstanceRaise.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using instance::RaiseListener;
 
@@ -93,6 +100,34 @@ void openToEveryone(const QString &folder, const QString &socket)
     ::chmod(QFile::encodeName(folder).constData(), 0777);
     if (!socket.isEmpty())
         ::chmod(QFile::encodeName(socket).constData(), 0777);
+}
+
+int openFiles()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files).size());
+}
+
+int highestOpenFile()
+{
+    int highest = 0;
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files))
+        highest = std::max(highest, name.toInt());
+    return highest;
+}
+
+// The process's processor time over the wall time of an event loop run.
+double cpuShareWhileWaiting(int milliseconds)
+{
+    const auto cpuMs = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    };
+    const double before = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(milliseconds);
+    return (cpuMs() - before) / static_cast<double>(wall.elapsed());
 }
 
 } // namespace
@@ -260,6 +295,71 @@ private Q_SLOTS:
         ::waitpid(child, nullptr, 0);
         QVERIFY(listening);
         QVERIFY(!sent);
+    }
+
+    // Idle callers of the same user take no more than a few files, and the
+    // word still comes through once they have been dropped.
+    void aFloodOfIdleCallersIsServedAFewAtATime()
+    {
+        const QTemporaryDir folder;
+        const RaiseListener listener(folder.path(), Name);
+        QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
+        const int filesBefore = openFiles();
+        std::vector<std::unique_ptr<RawSocket>> idle;
+        for (int caller = 0; caller < 12; ++caller) {
+            idle.push_back(std::make_unique<RawSocket>());
+            QVERIFY(idle.back()->connect(instance::raiseSocketPath(folder.path(), Name)));
+        }
+        QTest::qWait(100);
+        QCOMPARE(openFiles() - filesBefore, 12 + instance::RaiseMaxCallers);
+        QVERIFY(instance::requestRaise(folder.path(), Name));
+        QVERIFY(raised.wait(3 * Quick));
+    }
+
+    // Out of files, the listener waits instead of spinning on a caller it
+    // cannot take, and serves it once files are free again.
+    void withoutFreeFilesTheListenerWaits()
+    {
+        const QTemporaryDir folder;
+        const RaiseListener listener(folder.path(), Name);
+        QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
+        RawSocket caller;
+        QVERIFY(caller.connect(instance::raiseSocketPath(folder.path(), Name)));
+        QVERIFY(caller.send(QByteArray(instance::RaiseWord)));
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+        const rlimit tight{static_cast<rlim_t>(highestOpenFile() + 1), previous.rlim_max};
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        std::vector<int> gaps;
+        for (int fd = ::open("/dev/null", O_RDONLY); fd >= 0; fd = ::open("/dev/null", O_RDONLY))
+            gaps.push_back(fd);
+        const double busy = cpuShareWhileWaiting(500);
+        for (const int fd : gaps)
+            ::close(fd);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &previous), 0);
+        QVERIFY2(busy < 0.2, qPrintable(QString::number(busy)));
+        QCOMPARE(raised.count(), 0);
+        QVERIFY(raised.wait(Quick));
+    }
+
+    // The folder is the user's alone: a link there is replaced, anything
+    // else is named rather than silently leaving the raise without a socket.
+    void aPlantedLinkIsReplacedAndAnythingElseNamed()
+    {
+        const QTemporaryDir folder;
+        const QString path = instance::raiseSocketPath(folder.path(), Name);
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("woanders")), path));
+        {
+            const RaiseListener listener(folder.path(), Name);
+            QVERIFY(listener.isListening());
+            QCOMPARE(listener.problem(), QString());
+            QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("woanders"))));
+        }
+        QVERIFY(QDir(folder.path()).mkdir(QFileInfo(path).fileName()));
+        const RaiseListener listener(folder.path(), Name);
+        QVERIFY(!listener.isListening());
+        QVERIFY2(listener.problem().contains(path), qPrintable(listener.problem()));
+        QVERIFY(QFileInfo(path).isDir());
     }
 
     void withoutAFolderNothingListens()
