@@ -9,94 +9,204 @@
 namespace {
 
 constexpr float EthanolDensity = 0.789f; // g/ml
-constexpr long double MenFactor = 0.7L;
-constexpr long double WomanFactor = 0.6L;
-constexpr long double DropPerSlot = 0.05L;
-constexpr long double FirstRise30Deduction = 0.05L;
-constexpr long double FirstRise60Deduction = 0.1L;
 constexpr int LastSlot = PerMilleModel::SlotCount - 1;
 constexpr int MinutesPerDay = 24 * 60;
-
-// Every level is kept as the value its text reads back as, so the curve is
-// rounded to hundredths at each step as the texts would round it.
-using Levels = std::array<long double, PerMilleModel::EntryCount>;
-
-long double asText(long double value)
-{
-    return model::roundedAsText(value);
-}
 
 float single(long double value)
 {
     return static_cast<float>(value);
 }
 
-float divisorOf(const TPerson &person)
+// What the rise rules take from the person and the rules.
+struct CurveInputs {
+    float divisor = 1;
+    int deficit = 0;
+    int elimination = model::DefaultElimination;
+    // Half an hour's elimination before a peak after 30 minutes, an hour's
+    // before one after 60: 0,05 and 0,1 at the default rate.
+    long double firstRise30Deduction = 0;
+    long double firstRise60Deduction = 0;
+};
+
+CurveInputs curveInputs(const TPerson &person, const model::EstimateRules &rules)
 {
     // Zero kilograms would divide by zero; the lightest possible body stands in.
     const unsigned weight = std::max<unsigned>(person.Weight, 1);
-    const long double factor = person.Sex == TSex::Woman ? WomanFactor : MenFactor;
-    return single(weight * factor);
+    const long double factor = model::bodyWaterFactor(person.Sex, person.Weight, rules).r;
+    CurveInputs inputs;
+    inputs.divisor = single(weight * factor);
+    inputs.deficit = rules.deficit;
+    inputs.elimination = rules.elimination;
+    inputs.firstRise30Deduction = rules.elimination / 200.0L;
+    inputs.firstRise60Deduction = rules.elimination / 100.0L;
+    return inputs;
 }
 
-// Each step takes the text's value, less 0.05, back to a text.
-void eliminateThroughTexts(Levels &levels, int firstSlot)
+// Hundredths eliminated k slots after a peak. The exact level, the peak
+// less k half hours, is rounded as its text would be: an odd rate's half
+// hundredth stays on the level, so the drop alternates and the rate holds.
+long eliminatedAfter(int slots, int elimination)
 {
-    long double level = levels[firstSlot - 1];
-    for (int j = firstSlot; j <= LastSlot; ++j) {
-        level = asText(level - DropPerSlot);
-        level = level < 0 ? 0.0L : level;
-        levels[j] = level;
-    }
+    return static_cast<long>(slots) * elimination / 2;
 }
 
-void eliminateFrom(Levels &levels, int firstSlot)
+long eliminatedInSlot(int slot, int elimination)
 {
-    // A level of whole hundredths less 0.05 lies far from any halfway point,
-    // so a step takes exactly 5 hundredths off; counting them keeps the
-    // divisions out of the chain from slot to slot.
-    long double hundredths = 0;
-    if (!model::fastHundredths(levels[firstSlot - 1], hundredths)) {
-        eliminateThroughTexts(levels, firstSlot);
-        return;
-    }
-    for (int j = firstSlot; j <= LastSlot; ++j) {
-        hundredths = hundredths > 5 ? hundredths - 5 : 0.0L;
-        levels[j] = hundredths / 100.0L;
-    }
+    return eliminatedAfter(slot, elimination) - eliminatedAfter(slot - 1, elimination);
 }
 
-void riseAfter30(Levels &levels, int slot, float grams, float divisor)
+// The curve in whole hundredths, rounded where each value is made, so
+// elimination is counting. A value too large for exact counts, or not
+// finite, makes the levels inexact, and the curve is computed through
+// TextLevels instead.
+//
+// Each elimination pass would overwrite every later slot, and the next
+// drink's pass overwrites most of them again; so a pass only records its
+// peak, and the slots are counted from it when something reads or writes
+// them, or at the end.
+class HundredthLevels {
+public:
+    using Counts = std::array<std::int64_t, PerMilleModel::EntryCount>;
+
+    long double value(int entry)
+    {
+        eliminateUpTo(entry);
+        return m_counts[entry] / 100.0L;
+    }
+    bool holdsAlcohol(int entry)
+    {
+        eliminateUpTo(entry);
+        return m_counts[entry] != 0;
+    }
+    bool exact() const { return m_exact; }
+    const Counts &counts()
+    {
+        eliminateUpTo(LastSlot);
+        return m_counts;
+    }
+
+    void make(int entry, long double value)
+    {
+        eliminateUpTo(entry);
+        long double hundredths = 0;
+        if (model::fastHundredths(value, hundredths)) {
+            // Whole and below 2^53, so exact as a double; converting from the
+            // x87 format would switch its rounding mode twice for each value.
+            m_counts[entry] = static_cast<std::int64_t>(static_cast<double>(hundredths));
+        } else if (std::fabs(value) < model::FastLimit) {
+            // A halfway case that the decimal digits decide.
+            m_counts[entry] = std::llround(model::roundedAsTextSlow(value) * 100);
+        } else {
+            m_exact = false;
+        }
+    }
+
+    void eliminateFrom(int firstSlot, int elimination)
+    {
+        m_peakSlot = firstSlot - 1;
+        m_pendingFrom = firstSlot;
+        m_elimination = elimination;
+    }
+
+private:
+    void eliminateUpTo(int entry)
+    {
+        const std::int64_t peak = m_counts[m_peakSlot];
+        for (const int last = std::min(entry, LastSlot); m_pendingFrom <= last; ++m_pendingFrom) {
+            const std::int64_t level =
+                peak - eliminatedAfter(m_pendingFrom - m_peakSlot, m_elimination);
+            m_counts[m_pendingFrom] = level > 0 ? level : 0;
+        }
+    }
+
+    Counts m_counts{};
+    int m_peakSlot = 0;
+    int m_pendingFrom = PerMilleModel::EntryCount; // nothing to eliminate yet
+    int m_elimination = model::DefaultElimination;
+    bool m_exact = true;
+};
+
+// The curve as the values its texts read back as, for levels of any size:
+// each step goes through the text form.
+class TextLevels {
+public:
+    using Values = std::array<long double, PerMilleModel::EntryCount>;
+
+    long double value(int entry) const { return m_values[entry]; }
+    bool holdsAlcohol(int entry) const { return m_values[entry] != 0; }
+    const Values &values() const { return m_values; }
+
+    void make(int entry, long double value) { m_values[entry] = model::roundedAsText(value); }
+
+    void eliminateFrom(int firstSlot, int elimination)
+    {
+        long double level = m_values[firstSlot - 1];
+        for (int j = firstSlot; j <= LastSlot; ++j) {
+            const long drop = eliminatedInSlot(j - firstSlot + 1, elimination);
+            level = model::roundedAsText(level - drop / 100.0L);
+            level = level < 0 ? 0.0L : level;
+            m_values[j] = level;
+        }
+    }
+
+private:
+    Values m_values{};
+};
+
+template <typename Levels>
+void riseAfter30(Levels &levels, int slot, float grams, const CurveInputs &inputs)
 {
-    if (levels[slot] != 0) {
-        const float rise = single(grams / static_cast<long double>(divisor));
-        levels[slot + 1] = asText(single(levels[slot + 1] + rise));
+    const long double perDivisor = grams / static_cast<long double>(inputs.divisor);
+    if (levels.holdsAlcohol(slot)) {
+        const float rise = single(perDivisor);
+        levels.make(slot + 1, single(levels.value(slot + 1) + rise));
     } else {
-        const float peak = single(grams / static_cast<long double>(divisor) - FirstRise30Deduction);
-        levels[slot + 1] = asText(std::max(peak, 0.0f));
+        const float peak = single(perDivisor - inputs.firstRise30Deduction);
+        levels.make(slot + 1, std::max(peak, 0.0f));
     }
     if (slot <= LastSlot - 2) {
-        eliminateFrom(levels, slot + 2);
+        levels.eliminateFrom(slot + 2, inputs.elimination);
     }
 }
 
-void riseAfter60(Levels &levels, int slot, float grams, float divisor)
+template <typename Levels>
+void riseAfter60(Levels &levels, int slot, float grams, const CurveInputs &inputs)
 {
-    if (levels[slot] != 0) {
-        const float rise = single(grams / static_cast<long double>(divisor));
-        const float peak = single(levels[slot + 2] + rise);
-        levels[slot + 2] = asText(peak);
+    const long double perDivisor = grams / static_cast<long double>(inputs.divisor);
+    if (levels.holdsAlcohol(slot)) {
+        const float rise = single(perDivisor);
+        const float peak = single(levels.value(slot + 2) + rise);
+        levels.make(slot + 2, peak);
         // The midpoint comes from the unrounded peak.
-        const float half = single((peak - levels[slot]) * 0.5L);
-        levels[slot + 1] = asText(levels[slot] + half);
+        const float half = single((peak - levels.value(slot)) * 0.5L);
+        levels.make(slot + 1, levels.value(slot) + half);
     } else {
-        float peak = single(grams / static_cast<long double>(divisor) - FirstRise60Deduction);
+        float peak = single(perDivisor - inputs.firstRise60Deduction);
         peak = std::max(peak, 0.0f);
-        levels[slot + 2] = asText(peak);
-        levels[slot + 1] = asText(single(peak * 0.5L));
+        levels.make(slot + 2, peak);
+        levels.make(slot + 1, single(peak * 0.5L));
     }
     if (slot <= LastSlot - 3) {
-        eliminateFrom(levels, slot + 3);
+        levels.eliminateFrom(slot + 3, inputs.elimination);
+    }
+}
+
+template <typename Levels>
+void applyDrinks(Levels &levels, const std::array<float, PerMilleModel::EntryCount> &slotGrams,
+                 bool peakAfter30, const CurveInputs &inputs)
+{
+    for (int slot = 0; slot <= LastSlot; ++slot) {
+        const float grams = slotGrams[slot];
+        if (grams == 0.0f) {
+            continue;
+        }
+        // The deficit never reaches the blood; with none the grams stay exact.
+        const float absorbed = single(grams * (100.0L - inputs.deficit) / 100.0L);
+        if (peakAfter30) {
+            riseAfter30(levels, slot, absorbed, inputs);
+        } else {
+            riseAfter60(levels, slot, absorbed, inputs);
+        }
     }
 }
 
@@ -184,25 +294,41 @@ void PerMilleModel::ComputeCurve()
     if (!m_hasData) {
         return;
     }
-    const float divisor = divisorOf(m_person);
-    Levels levels{};
-    for (int slot = 0; slot <= LastSlot; ++slot) {
-        const float grams = m_slotGrams[slot];
-        if (grams == 0.0f) {
-            continue;
-        }
-        if (m_maxAtMinutes == 30) {
-            riseAfter30(levels, slot, grams, divisor);
-        } else {
-            riseAfter60(levels, slot, grams, divisor);
-        }
+    const CurveInputs inputs = curveInputs(m_person, m_rules);
+    const bool peakAfter30 = m_maxAtMinutes == 30;
+    HundredthLevels counted;
+    applyDrinks(counted, m_slotGrams, peakAfter30, inputs);
+    if (counted.exact()) {
+        publish(counted.counts());
+        return;
     }
+    TextLevels huge;
+    applyDrinks(huge, m_slotGrams, peakAfter30, inputs);
+    publish(huge.values());
+}
+
+void PerMilleModel::publish(const std::array<std::int64_t, EntryCount> &hundredths)
+{
     for (int entry = 0; entry < EntryCount; ++entry) {
-        model::assignText(m_curveTexts[entry], levels[entry]);
-        // Every level already is the value of its text.
-        m_curveValues[entry] = levels[entry];
-        m_curveHundredths[entry] = std::lround(levels[entry] * 100);
+        model::assignHundredths(m_curveTexts[entry], hundredths[entry]);
+        m_curveValues[entry] = hundredths[entry] / 100.0L;
+        m_curveHundredths[entry] = static_cast<long>(hundredths[entry]);
     }
+}
+
+void PerMilleModel::publish(const std::array<long double, EntryCount> &values)
+{
+    for (int entry = 0; entry < EntryCount; ++entry) {
+        model::assignText(m_curveTexts[entry], values[entry]);
+        // Every level already is the value of its text.
+        m_curveValues[entry] = values[entry];
+        m_curveHundredths[entry] = std::lround(values[entry] * 100);
+    }
+}
+
+model::BodyWaterFactor PerMilleModel::Factor() const
+{
+    return model::bodyWaterFactor(m_person.Sex, m_person.Weight, m_rules);
 }
 
 std::vector<std::string> PerMilleModel::PerMilleTexts() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/EstimateRules.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,8 +12,6 @@
 // The per-mille model: a person, the grams of alcohol per half-hour slot and
 // the curve computed from them. No widgets: the diagram control holds one,
 // and tests and the command-line tool use it directly.
-
-enum class TSex : std::uint8_t { Men = 0, Woman = 1 };
 
 struct TPerson {
     TSex Sex = TSex::Men;
@@ -35,6 +35,11 @@ public:
 
     TPerson &Person() { return m_person; }
     const TPerson &Person() const { return m_person; }
+    // Body water rule, elimination and deficit; the defaults give the
+    // Widmark curve. Written directly, as the person is, and used at the
+    // next computation.
+    model::EstimateRules &Rules() { return m_rules; }
+    const model::EstimateRules &Rules() const { return m_rules; }
 
     bool HasData() const { return m_hasData; }
     float SlotGrams(int slot) const { return m_slotGrams.at(slot); }
@@ -65,12 +70,18 @@ public:
     // Recomputes the curve from the grams; does nothing without data. A
     // weight of 0 is computed as 1 kg, so the divisor is never zero.
     void ComputeCurve();
+    // The person's body water factor under the rules, and whether it was bounded.
+    model::BodyWaterFactor Factor() const;
     // The 97 visible texts, slots 0..96.
     std::vector<std::string> PerMilleTexts() const;
     void BuildTimeLabels();
 
 private:
+    void publish(const std::array<std::int64_t, EntryCount> &hundredths);
+    void publish(const std::array<long double, EntryCount> &values);
+
     TPerson m_person;
+    model::EstimateRules m_rules;
     std::array<float, EntryCount> m_slotGrams{};
     std::vector<std::string> m_curveTexts;
     std::array<long double, EntryCount> m_curveValues{};

@@ -206,14 +206,18 @@ long double roundedAsTextSlow(long double value)
     return parsePerMille(formatFromDigits(value));
 }
 
+void assignHundredths(std::string &out, std::int64_t hundredths)
+{
+    ShortText text{};
+    const std::size_t length = writeHundredths(hundredths, text.data());
+    out.assign(text.data(), length);
+}
+
 void assignText(std::string &out, long double value)
 {
     long double hundredths = 0;
     if (fastHundredths(value, hundredths)) {
-        ShortText text{};
-        const std::size_t length =
-            writeHundredths(static_cast<std::int64_t>(hundredths), text.data());
-        out.assign(text.data(), length);
+        assignHundredths(out, static_cast<std::int64_t>(hundredths));
         return;
     }
     out = formatFromDigits(value);

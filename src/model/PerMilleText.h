@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 // The per-mille text form as plain arithmetic, for the curve computation,
@@ -50,6 +51,9 @@ inline long double roundedAsText(long double value)
     }
     return roundedAsTextSlow(value);
 }
+
+// The text of a whole number of hundredths written into out.
+void assignHundredths(std::string &out, std::int64_t hundredths);
 
 // formatPerMille(value) written into out.
 void assignText(std::string &out, long double value);

@@ -121,6 +121,19 @@ long double literalValue(const QString &text)
     return value;
 }
 
+// The level k slots after a peak: at an even rate each slot's text less
+// half the rate, as the model's rules describe it; at an odd rate the exact
+// level, the peak less k half hours counted in half hundredths, rounded
+// half away from zero.
+QString eliminated(const QStringList &t, int peak, int k, int elimination)
+{
+    if (elimination % 2 == 0) {
+        return literalText(literalValue(t[peak + k - 1]) - elimination / 200.0L);
+    }
+    const qint64 halves = std::llround(literalValue(t[peak]) * 200) - k * elimination;
+    return hundredthsText(halves >= 0 ? (halves + 1) / 2 : -((1 - halves) / 2));
+}
+
 // The curve computed the long way: every intermediate written as text and
 // read back, as the model's rules describe it.
 QStringList curveThroughTexts(const PerMilleModel &model)
@@ -128,13 +141,16 @@ QStringList curveThroughTexts(const PerMilleModel &model)
     QStringList t(PerMilleModel::EntryCount, QStringLiteral("0,00"));
     const auto single = [](long double x) { return static_cast<float>(x); };
     const TPerson &person = model.Person();
-    const float d = single(person.Weight * (person.Sex == TSex::Men ? 0.7L : 0.6L));
+    const model::EstimateRules &rules = model.Rules();
+    const float d = single(std::max<int>(person.Weight, 1) * model.Factor().r);
+    const long double beta = rules.elimination / 100.0L;
     const bool after30 = model.MaxAtMinutes() == 30;
     for (int i = 0; i <= 96; ++i) {
-        const long double g = model.SlotGrams(i);
-        if (g == 0) {
+        const long double grams = model.SlotGrams(i);
+        if (grams == 0) {
             continue;
         }
+        const long double g = single(grams * (100 - rules.deficit) / 100.0L);
         const int peak = after30 ? i + 1 : i + 2;
         if (t[i] != QLatin1String("0,00")) {
             float s = single(g / d);
@@ -145,7 +161,7 @@ QStringList curveThroughTexts(const PerMilleModel &model)
                 t[i + 1] = literalText(literalValue(t[i]) + h);
             }
         } else {
-            float s = single(g / d - (after30 ? 0.05L : 0.1L));
+            float s = single(g / d - (after30 ? beta / 2 : beta));
             s = s < 0 ? 0 : s;
             t[peak] = literalText(s);
             if (!after30) {
@@ -153,7 +169,7 @@ QStringList curveThroughTexts(const PerMilleModel &model)
             }
         }
         for (int j = peak + 1; j <= 96; ++j) {
-            t[j] = literalText(literalValue(t[j - 1]) - 0.05L);
+            t[j] = eliminated(t, peak, j - peak, rules.elimination);
             if (literalValue(t[j]) < 0) {
                 t[j] = QStringLiteral("0,00");
             }
@@ -197,6 +213,17 @@ private:
 
 constexpr Drink beer{0, 0.5f, 5.0f}; // 19.725 g
 
+model::EstimateRules randomRules(QRandomGenerator &random)
+{
+    model::EstimateRules rules;
+    rules.bodyWater = static_cast<model::BodyWater>(random.bounded(3));
+    rules.age = random.bounded(model::MinAge, model::MaxAge + 1);
+    rules.heightCm = random.bounded(model::MinHeight, model::MaxHeight + 1);
+    rules.elimination = random.bounded(model::MinElimination, model::MaxElimination + 1);
+    rules.deficit = random.bounded(model::MaxDeficit + 1);
+    return rules;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Drinks)
@@ -228,6 +255,8 @@ private Q_SLOTS:
 
     void curve_data();
     void curve();
+    void ratesAndDeficit_data();
+    void ratesAndDeficit();
     void curveMatchesTheTextRules();
     void hugeLevelsFollowTheTextRules();
     void drinksInTheLastSlots_data();
@@ -455,6 +484,55 @@ void TestPerMille::curve()
              curveOf(leading).first(PerMilleModel::SlotCount));
 }
 
+void TestPerMille::ratesAndDeficit_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("elimination");
+    QTest::addColumn<int>("deficit");
+    QTest::addColumn<Drinks>("drinks");
+    QTest::addColumn<QString>("leading");
+
+    // A man of 80 kg: 19,725 g give 0,3522 before the rules.
+    const Drinks twoBouts{beer, {2, 0.5f, 5.0f}};
+    // 0,3522 - 0,075 = 0,2772; then 0,28 less 0,075 a slot: 0,205 stays 0,21,
+    // 0,13, 0,055 stays 0,06.
+    QTest::newRow("odd rate 30") << 30 << 15 << 0 << Drinks{beer} << "0,00 0,28 0,21 0,13 0,06";
+    // 0,3522 - 0,15 = 0,2022, its half 0,1011.
+    QTest::newRow("odd rate 60") << 60 << 15 << 0 << Drinks{beer} << "0,00 0,10 0,20 0,13 0,05";
+    // 19,725 g x 0,7 / 56 = 0,2466.
+    QTest::newRow("deficit 30") << 30 << 10 << 30 << Drinks{beer} << "0,00 0,20 0,15 0,10 0,05";
+    QTest::newRow("deficit 60") << 60 << 10 << 30 << Drinks{beer} << "0,00 0,07 0,15 0,10 0,05";
+    QTest::newRow("fastest rate 30") << 30 << 30 << 0 << Drinks{beer} << "0,00 0,20 0,05";
+    QTest::newRow("slowest rate 60")
+        << 60 << 5 << 0 << Drinks{beer}
+        << "0,00 0,15 0,30 0,28 0,25 0,23 0,20 0,18 0,15 0,13 0,10 0,08 0,05 0,03";
+    // 19,725 g x 0,9 / 56 = 0,3170. The first bout peaks at 0,24 (30) or
+    // 0,17 (60); the second adds 0,3170 to 0,09 (30) or to 0,02 (60), whose
+    // midpoint is 0,17 + 0,0835.
+    QTest::newRow("two bouts 30") << 30 << 15 << 10 << twoBouts
+                                  << "0,00 0,24 0,17 0,41 0,34 0,26 0,19 0,11 0,04";
+    QTest::newRow("two bouts 60") << 60 << 15 << 10 << twoBouts
+                                  << "0,00 0,08 0,17 0,25 0,34 0,27 0,19 0,12 0,04";
+}
+
+void TestPerMille::ratesAndDeficit()
+{
+    QFETCH(int, minutes);
+    QFETCH(int, elimination);
+    QFETCH(int, deficit);
+    QFETCH(Drinks, drinks);
+    QFETCH(QString, leading);
+
+    PerMilleModel model;
+    model.Rules().elimination = elimination;
+    model.Rules().deficit = deficit;
+    model.SetMaxAtMinutes(static_cast<std::uint8_t>(minutes));
+    addDrinks(model, drinks);
+    model.ComputeCurve();
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveOf(leading));
+    QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveThroughTexts(model));
+}
+
 void TestPerMille::curveMatchesTheTextRules()
 {
     const std::array<float, 6> litres{0.02f, 0.1f, 0.25f, 0.33f, 0.5f, 1.0f};
@@ -468,11 +546,13 @@ void TestPerMille::curveMatchesTheTextRules()
             model.AddDrink(static_cast<std::uint8_t>(slot), litres[random.bounded(6)],
                            strengths[random.bounded(5)]);
         }
-        // One model through several people and delays: nothing of an earlier
+        // One model through several people, rules and delays: nothing of an earlier
         // computation may stay behind.
         for (int variant = 0; variant < 4; ++variant) {
             model.Person() = {random.bounded(2) == 0 ? TSex::Men : TSex::Woman,
                               static_cast<std::uint8_t>(random.bounded(40, 201))};
+            // Half the runs with the default rules, the others with any.
+            model.Rules() = run % 2 == 0 ? model::EstimateRules{} : randomRules(random);
             model.SetMaxAtMinutes(variant % 2 == 0 ? 30 : 60);
             model.ComputeCurve();
             QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveThroughTexts(model));

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/EstimateRules.h"
+
+#include <algorithm>
+
+namespace model {
+
+namespace {
+
+constexpr long double MenWidmark = 0.7L;
+constexpr long double WomanWidmark = 0.6L;
+// Watson's total body water in litres goes into the blood's share: 0,8 of
+// blood is water, and a litre of blood weighs 1,055 kg.
+constexpr long double BloodWater = 0.8L;
+constexpr long double BloodDensity = 1.055L;
+
+long double watsonWater(TSex sex, long double kg, long double cm, long double age)
+{
+    if (sex == TSex::Woman)
+        return -2.097L + 0.1069L * cm + 0.2466L * kg;
+    return 2.447L - 0.09516L * age + 0.1074L * cm + 0.3362L * kg;
+}
+
+long double seidlFactor(TSex sex, long double kg, long double metres)
+{
+    if (sex == TSex::Woman)
+        return 0.31223L - 0.006446L * kg + 0.4466L * metres;
+    return 0.31608L - 0.004821L * kg + 0.4632L * metres;
+}
+
+std::string twoDecimals(int hundredths)
+{
+    const char text[] = {static_cast<char>('0' + hundredths / 100), ',',
+                         static_cast<char>('0' + hundredths / 10 % 10),
+                         static_cast<char>('0' + hundredths % 10)};
+    return std::string(text, sizeof text);
+}
+
+} // namespace
+
+bool isDefault(const EstimateRules &rules)
+{
+    return rules.bodyWater == BodyWater::Widmark && rules.elimination == DefaultElimination &&
+           rules.deficit == 0;
+}
+
+bool usesAge(BodyWater bodyWater)
+{
+    return bodyWater == BodyWater::Watson;
+}
+
+bool usesHeight(BodyWater bodyWater)
+{
+    return bodyWater != BodyWater::Widmark;
+}
+
+BodyWaterFactor bodyWaterFactor(TSex sex, int weight, const EstimateRules &rules)
+{
+    const long double kg = std::max(weight, 1);
+    long double r = 0;
+    switch (rules.bodyWater) {
+    case BodyWater::Widmark:
+        return {sex == TSex::Woman ? WomanWidmark : MenWidmark, false};
+    case BodyWater::Watson:
+        r = BloodDensity * watsonWater(sex, kg, rules.heightCm, rules.age) / (BloodWater * kg);
+        break;
+    case BodyWater::Seidl:
+        r = seidlFactor(sex, kg, rules.heightCm / 100.0L);
+        break;
+    }
+    const long double kept = std::clamp(r, MinFactor, MaxFactor);
+    return {kept, kept != r};
+}
+
+std::string bodyWaterName(BodyWater bodyWater)
+{
+    switch (bodyWater) {
+    case BodyWater::Watson:
+        return "Watson";
+    case BodyWater::Seidl:
+        return "Seidl";
+    case BodyWater::Widmark:
+        break;
+    }
+    return "Widmark";
+}
+
+std::string eliminationText(int elimination)
+{
+    return twoDecimals(elimination) + " \u2030/h";
+}
+
+std::string rulesLine(const EstimateRules &rules, bool factorBounded)
+{
+    if (isDefault(rules))
+        return {};
+    std::string line = bodyWaterName(rules.bodyWater) + ", " + eliminationText(rules.elimination);
+    if (rules.deficit != 0)
+        line += ", Defizit " + std::to_string(rules.deficit) + " %";
+    if (factorBounded)
+        line += ", Faktor begrenzt";
+    return line;
+}
+
+} // namespace model
