@@ -7,7 +7,6 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libxcb1-dev # the window manager hints
   nlohmann-json3-dev libbenchmark-dev
   fonts-liberation
   locales # the German locale's sources, for a test under a decimal comma

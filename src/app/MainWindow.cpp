@@ -11,7 +11,6 @@
 #include "core/ProgramInfo.h"
 #include "desktop/Application.h"
 #include "desktop/Choosers.h"
-#include "desktop/MaximiseHint.h"
 #include "desktop/MessageBox.h"
 #include "desktop/Screen.h"
 #include "desktop/WindowFrame.h"
@@ -123,7 +122,6 @@ void TfrmMain::FormCreate()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    desktop::offerNoMaximise(this);
     setFont(graphics::formFont());
     createMenus();
     createClientArea();

@@ -43,25 +43,29 @@ start_and_wait() {
 
 start_and_wait
 
-# Openbox offers to maximise any window that the user may resize; the main
-# window's hints leave both out, so its maximise button does nothing.
+# The user may change the main window's height, not its width.
 actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
-for action in MOVE MINIMIZE CLOSE; do
+for action in MOVE RESIZE MINIMIZE CLOSE; do
     [[ $actions == *_NET_WM_ACTION_$action* ]] || fail "main window cannot $action: $actions"
 done
-[[ $actions != *MAXIMIZE* ]] || fail "openbox offers to maximise the main window: $actions"
-read -r x y width _ <<<"$(settled_placement "$main")"
-unmaximised=$(settled_placement "$main")
-xdotool mousemove $((x + width - 27)) $((y - 11)) click 1 # the title's middle button
-sleep 0.5
-[ "$(settled_placement "$main")" == "$unmaximised" ] ||
-    fail "the maximise button changed the main window to $(settled_placement "$main")"
-echo "ok: no maximise for the main window"
+xdotool windowmove --sync "$diag" 700 120
+xdotool windowmove --sync "$main" 150 100
+read -r x y width height <<<"$(settled_placement "$main")"
+# Openbox's bottom edge lies just below the client; a drag there resizes.
+edge_y=$((y + height + 2))
+xdotool mousemove $((x + width / 2)) "$edge_y" mousedown 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove $((x + width / 2)) $((edge_y + step * 40))
+    sleep 0.1
+done
+xdotool mouseup 1
+read -r _ _ dragged_width dragged_height <<<"$(settled_placement "$main")"
+[ "$dragged_height" -gt $((height + 100)) ] ||
+    fail "a drag of the bottom edge left the main window's height at $dragged_height (was $height)"
+[ "$dragged_width" -eq "$width" ] || fail "the drag changed the fixed width to $dragged_width"
+echo "ok: the bottom edge changes the main window's height ($height to $dragged_height)"
 
 xdotool windowmove --sync "$main" 150 300
-read -r _ _ width _ <<<"$(settled_placement "$main")"
-xdotool windowsize "$main" "$width" 300 # the program may still set the height
-xdotool windowmove --sync "$diag" 700 120
 main_before=$(settled_placement "$main")
 diag_before=$(settled_placement "$diag")
 echo "before: main $main_before, diagram $diag_before"
