@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/PerMilleAnswer.h"
 
-#include "core/DecimalSeparator.h"
 #include "model/DiagramRounding.h"
 
 namespace {
@@ -92,7 +91,7 @@ CurveAnswer answerCurve(const PerMilleModel &model)
 std::string limitText(float limitAt)
 {
     const int tenths = limitLineTenths(limitAt);
-    return std::to_string(tenths / 10) + core::decimalSeparator() + std::to_string(tenths % 10);
+    return std::to_string(tenths / 10) + ',' + std::to_string(tenths % 10);
 }
 
 Texts answerLines(const PerMilleModel &model)

@@ -27,7 +27,8 @@ CurveAnswer answerCurve(std::span<const long> hundredths, float limitAt);
 // The answer for the model's current curve and limit.
 CurveAnswer answerCurve(const PerMilleModel &model);
 
-// The limit as the line shows it, one decimal, the user's separator ("0,8").
+// The limit as the line shows it, one decimal and a comma whatever the
+// locale ("0,8"), as every number the user reads.
 std::string limitText(float limitAt);
 
 // The three lines for the model's current curve; none without a drink.

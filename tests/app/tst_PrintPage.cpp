@@ -644,6 +644,9 @@ void tst_PrintPage::pagePictureIsTheDiagramWindows()
     QCOMPARE(data.Rows.front().DrinkText, QStringLiteral("  Bier"));
     QCOMPARE(data.AnswerLines, bridge::toQStringList(answerLines(session.model())));
     QCOMPARE(data.AnswerLines.size(), 3);
+    // The tests run under the C locale; the page writes a decimal comma all the same.
+    QVERIFY2(data.AnswerLines[1].startsWith(QStringLiteral("Unter 0,5 \u2030")),
+             qPrintable(data.AnswerLines[1]));
 }
 
 void tst_PrintPage::dialogKeepsFileOutput()

@@ -199,7 +199,8 @@ void TestPerMilleAnswer::limitText_data()
     QTest::addColumn<QString>("text");
     const QLocale german(QLocale::German, QLocale::Germany);
     QTest::newRow("German") << german << 0.8f << "0,8";
-    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << 0.8f << "0.8";
+    QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates) << 0.8f << "0,8";
+    QTest::newRow("C") << QLocale::c() << 0.8f << "0,8";
     QTest::newRow("stepped up to 1.1") << german << steppedLimit(3) << "1,1";
     QTest::newRow("halves go up, as the line does") << german << 0.25f << "0,3";
     QTest::newRow("highest limit") << german << 2.99f << "3,0";
