@@ -14,12 +14,20 @@ inline constexpr std::array<float, 13> LitresTable{0.02f, 0.04f, 0.1f, 0.15f,  0
 // The item texts, in the order of LitresTable.
 QStringList litresItemTexts();
 
-// The longest amount the chooser takes as typed text.
-constexpr int TypedLitresMaxLength = 5;
+// The longest text the chooser takes as typed: room for leading zeros and
+// a fourth decimal, which is refused with a message rather than cut off.
+constexpr int TypedLitresMaxLength = 8;
+
+// What the user reads when a typed amount is refused.
+inline constexpr char LitresRangeError[] = "Ungültige Literangabe ! Erlaubt sind 0,01 bis 5 Liter.";
 
 // A typed amount: 0,01 to 5 litres, a comma or a point, at most three
 // decimals; blanks around it are ignored. None for anything else.
 std::optional<float> readTypedLitres(const QString &text);
+
+// A typed amount written as the items are ("1.5" and "1,50" become "1,5",
+// ",5" becomes "0,5"); none where readTypedLitres() has none.
+std::optional<QString> typedLitresText(const QString &text);
 
 // The litres of an item text, or of a typed amount.
 std::optional<float> litresOf(const QString &text);

@@ -499,12 +499,21 @@ void TfrmMain::sbCalcClick()
                               "Getränkedefinitionen ein Getränk anlegen.");
     const std::optional<float> litres = litresOf(cbLiter->currentText());
     if (!litres) {
-        desktop::showMessage(QStringLiteral("Ungültige Literangabe !"), QStringLiteral("Fehler"),
+        desktop::showMessage(QString::fromUtf8(LitresRangeError), QStringLiteral("Fehler"),
                              core::MessageIcon::Error);
         return;
     }
+    normaliseTypedLitres();
     const float strength = m_drinks[static_cast<std::size_t>(drink)].Strength;
     m_session.addDrink(chosenEntry(), *litres, strength);
+}
+
+void TfrmMain::normaliseTypedLitres()
+{
+    if (cbLiter->findText(cbLiter->currentText()) >= 0)
+        return;
+    if (const std::optional<QString> text = typedLitresText(cbLiter->currentText()))
+        cbLiter->setEditText(*text);
 }
 
 void TfrmMain::sbClearClick()

@@ -99,6 +99,8 @@ private:
     void RefreshDrinkTimes();
     IntakeEntry chosenEntry() const;
     void sbCalcClick();
+    // An accepted typed amount is shown as the items are written.
+    void normaliseTypedLitres();
     void sbClearClick();
     void cbPersonClick();
     void UpDKgClick();

@@ -18,7 +18,7 @@ using IntakeList = std::vector<IntakeEntry>;
 
 constexpr int TimeTextMaxLength = 7;
 constexpr int DrinkTextMaxLength = 255;
-// Two blanks and the longest amount the litres chooser takes.
+// Two blanks and the longest amount as the litres chooser writes it.
 constexpr int LitresTextMaxLength = 7;
 
 // An entry's TimeText for the clock time of its slot.

@@ -9,6 +9,8 @@ class TestLitres : public QObject {
 private Q_SLOTS:
     void typedAmounts_data();
     void typedAmounts();
+    void typedTextsTakeTheItemsForm_data();
+    void typedTextsTakeTheItemsForm();
     void itemsKeepTheirIndexes();
 };
 
@@ -51,6 +53,38 @@ void TestLitres::typedAmounts()
     QCOMPARE(litresOf(text).value_or(0.0f), litres);
 }
 
+void TestLitres::typedTextsTakeTheItemsForm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // empty for a bad amount
+
+    QTest::newRow("a point") << "1.5"
+                             << "1,5";
+    QTest::newRow("no whole digit") << ",5"
+                                    << "0,5";
+    QTest::newRow("whole litres") << "2"
+                                  << "2,0";
+    QTest::newRow("trailing and leading zeros") << "002,250"
+                                                << "2,25";
+    QTest::newRow("three decimals") << "0.568"
+                                    << "0,568";
+    QTest::newRow("the least amount") << "0,01"
+                                      << "0,01";
+    QTest::newRow("four decimals") << "0,1234"
+                                   << "";
+    QTest::newRow("more than 5") << "5,5"
+                                 << "";
+}
+
+void TestLitres::typedTextsTakeTheItemsForm()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(typedLitresText(typed).value_or(QString()), shown);
+    if (!shown.isEmpty())
+        QCOMPARE(readTypedLitres(shown), readTypedLitres(typed));
+}
+
 // The first ten items and their amounts stay where stored choices and
 // tests expect them; the new ones follow.
 void TestLitres::itemsKeepTheirIndexes()
@@ -63,6 +97,7 @@ void TestLitres::itemsKeepTheirIndexes()
     for (int i = 0; i < texts.size(); ++i) {
         QCOMPARE(litresOf(texts[i]), std::optional<float>(LitresTable.at(std::size_t(i))));
         QVERIFY(texts[i].size() <= TypedLitresMaxLength);
+        QCOMPARE(typedLitresText(texts[i]), std::optional<QString>(texts[i]));
     }
 }
 

@@ -1145,17 +1145,19 @@ void TestMainWindow::typedLitres_data()
     QTest::addColumn<float>("litres");
 
     QTest::newRow("a pint with a point") << "0.568"
-                                         << "  0.568" << 0.568f;
+                                         << "  0,568" << 0.568f;
     QTest::newRow("whole litres") << "1"
-                                  << "  1" << 1.0f;
+                                  << "  1,0" << 1.0f;
     QTest::newRow("no whole digit") << ",5"
-                                    << "  ,5" << 0.5f;
+                                    << "  0,5" << 0.5f;
+    QTest::newRow("trailing zeros and a point") << "01.500"
+                                                << "  1,5" << 1.5f;
     QTest::newRow("an item's text") << "0,75"
                                     << "  0,75" << 0.75f;
 }
 
-// The typed text goes into the list as it was typed, the amount into the
-// model; the column shows the longest text whole.
+// The typed text goes into the chooser and the list as the items are
+// written, the amount into the model; the column shows the longest text whole.
 void TestMainWindow::typedLitres()
 {
     QFETCH(QString, typed);
@@ -1171,6 +1173,7 @@ void TestMainWindow::typedLitres()
     QTest::mouseClick(program.ui.sbCalc, Qt::LeftButton);
 
     QVERIFY(m_sink.messages.empty());
+    QCOMPARE(chooser->currentText(), shown.trimmed());
     QCOMPARE(program.main.Entries().size(), 1u);
     QCOMPARE(program.main.Entries().front().LitresText, shown);
     QCOMPARE(program.ui.gGetraenk->Cell(2, 1), shown);
@@ -1187,6 +1190,7 @@ void TestMainWindow::badLitresAddNothing_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::newRow("more than 5 litres") << "5,001";
+    QTest::newRow("four decimals, not cut to three") << "0,1234";
     QTest::newRow("letters") << "abc";
     QTest::newRow("nothing") << "";
 }
@@ -1204,7 +1208,8 @@ void TestMainWindow::badLitresAddNothing()
     program.ui.mAusfuehren->trigger();
 
     QCOMPARE(m_sink.messages.size(), 1u);
-    QCOMPARE(m_sink.messages.front().text, std::string("Ungültige Literangabe !"));
+    QCOMPARE(m_sink.messages.front().text,
+             std::string("Ungültige Literangabe ! Erlaubt sind 0,01 bis 5 Liter."));
     QCOMPARE(m_sink.messages.front().caption, std::string("Fehler"));
     QCOMPARE(program.main.Entries().size(), 1u);
     QCOMPARE(program.ui.gGetraenk->RowCount(), 2);
