@@ -2,10 +2,12 @@
 #include "app/AnswerLabel.h"
 
 #include "bridge/QtText.h"
+#include "desktop/AccessibleText.h"
 #include "graphics/Fonts.h"
 #include "model/PerMilleAnswer.h"
 
-#include <QLabel>
+#include <QAccessible>
+#include <QAccessibleWidget>
 
 namespace {
 
@@ -16,21 +18,59 @@ constexpr int AnswerTop = 2;
 constexpr int AnswerWidth = 232;
 constexpr int AnswerHeight = 37;
 
-} // namespace
+// A static text named "Auskunft" whose content is the answer's lines.
+class AnswerAccessible final : public QAccessibleWidget, public desktop::ReadOnlyAccessibleText {
+public:
+    explicit AnswerAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
-QLabel *createAnswerLabel(QWidget *parent)
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return content();
+        return QAccessibleWidget::text(kind);
+    }
+    using ReadOnlyAccessibleText::text;
+
+protected:
+    QString content() const override { return static_cast<const QLabel *>(widget())->text(); }
+};
+
+QAccessibleInterface *answerAccessible(const QString &className, QObject *object)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("lbAuskunft"));
-    label->setAccessibleName(QStringLiteral("Auskunft"));
-    label->setFont(graphics::formFont());
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(AnswerLeft, AnswerTop, AnswerWidth, AnswerHeight);
-    return label;
+    if (className != QLatin1String(AnswerLabel::staticMetaObject.className()))
+        return nullptr;
+    auto *label = qobject_cast<AnswerLabel *>(object);
+    return label != nullptr ? new AnswerAccessible(label) : nullptr;
 }
 
-void showAnswer(QLabel &label, const PerMilleModel &model)
+} // namespace
+
+AnswerLabel::AnswerLabel(QWidget *parent) : QLabel(parent)
 {
-    label.setText(bridge::toQStringList(answerLines(model)).join(u'\n'));
+    static const bool installed = (QAccessible::installFactory(answerAccessible), true);
+    Q_UNUSED(installed)
+    setObjectName(QStringLiteral("lbAuskunft"));
+    setAccessibleName(QStringLiteral("Auskunft"));
+    setFont(graphics::formFont());
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setGeometry(AnswerLeft, AnswerTop, AnswerWidth, AnswerHeight);
+}
+
+void AnswerLabel::showAnswer(const PerMilleModel &model)
+{
+    const QString before = text();
+    const QString after = bridge::toQStringList(answerLines(model)).join(u'\n');
+    if (after == before)
+        return;
+    setText(after);
+    QAccessibleTextUpdateEvent change(this, 0, before, after);
+    QAccessible::updateAccessibility(&change);
 }

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QLabel>
+
 class PerMilleModel;
-class QLabel;
-class QWidget;
 
-// The answer at a glance: three lines in the free space of the main
-// window's top row, between the command buttons and the calculate button.
-QLabel *createAnswerLabel(QWidget *parent);
+// The answer at a glance: its lines in the free space of the main window's
+// top row, between the command buttons and the calculate button. A screen
+// reader finds the text "Auskunft" with the lines as its content, and hears each change.
+class AnswerLabel final : public QLabel {
+    Q_OBJECT
 
-// Shows the answer for the model's current curve and limit; empty without
-// a drink.
-void showAnswer(QLabel &label, const PerMilleModel &model);
+public:
+    explicit AnswerLabel(QWidget *parent);
+
+    // Shows the answer for the model's current curve and limit; empty
+    // without a drink.
+    void showAnswer(const PerMilleModel &model);
+};

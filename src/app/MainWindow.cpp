@@ -82,9 +82,13 @@ public:
     }
 };
 
-QComboBox *dropDownList(QWidget *parent, const QString &hint, const QRect &geometry)
+// A screen reader says the field's name, then its value; the hint is the
+// description.
+QComboBox *dropDownList(QWidget *parent, const QString &field, const QString &hint,
+                        const QRect &geometry)
 {
     auto *combo = new QComboBox(parent);
+    desktop::nameByField(combo, field);
     combo->setToolTip(hint);
     combo->setMaxVisibleItems(10);
     desktop::wheelOnlyWhenFocused(combo);
@@ -269,14 +273,15 @@ void TfrmMain::createPanel2()
     sbCalc->setGeometry(412, buttonTop, 72, 58);
     sbCalc->setIconSize(QSize(32, 32));
     sbCalc->setFont(graphics::arialFont());
-    lbAuskunft = createAnswerLabel(Panel2);
+    lbAuskunft = new AnswerLabel(Panel2);
 
     createInputRow();
 }
 
 void TfrmMain::createInputRow()
 {
-    cbPerson = dropDownList(Panel2, QStringLiteral("Geschlecht"), {8, inputTop, 62, inputHeight});
+    cbPerson = dropDownList(Panel2, QStringLiteral("Geschlecht"), QStringLiteral("Geschlecht"),
+                            {8, inputTop, 62, inputHeight});
     cbPerson->addItems({QStringLiteral("Mann"), QStringLiteral("Frau")});
 
     auto *weight = new WeightSpinBox(Panel2);
@@ -285,20 +290,22 @@ void TfrmMain::createInputRow()
     weight->setFocusPolicy(Qt::TabFocus);
     desktop::wheelOnlyWhenFocused(weight);
     weight->setToolTip(QStringLiteral("Gewicht in Kg"));
-    weight->setAccessibleName(weight->toolTip());
+    weight->setAccessibleName(QStringLiteral("Gewicht"));
     UpDKg = weight;
     edKG = weight->editor();
-    edKG->setToolTip(QStringLiteral("Gewicht in Kg"));
-    edKG->setAccessibleName(edKG->toolTip());
+    edKG->setToolTip(weight->toolTip());
+    edKG->setAccessibleName(weight->accessibleName());
 
-    cbGetraenk = dropDownList(Panel2, QStringLiteral("Getränk"), {128, inputTop, 138, inputHeight});
-    cbLiter = dropDownList(Panel2, QStringLiteral("Liter"), {270, inputTop, 58, inputHeight});
+    cbGetraenk = dropDownList(Panel2, QStringLiteral("Getränk"), QStringLiteral("Getränk"),
+                              {128, inputTop, 138, inputHeight});
+    cbLiter = dropDownList(Panel2, QStringLiteral("Liter"), QStringLiteral("Liter"),
+                           {270, inputTop, 58, inputHeight});
     cbLiter->addItems(litresItemTexts());
     typeAnyAmount(cbLiter);
     cbLiter->setInsertPolicy(QComboBox::NoInsert);
     cbLiter->lineEdit()->setMaxLength(TypedLitresMaxLength);
-    cbLiter->lineEdit()->setAccessibleName(cbLiter->toolTip());
-    cbZeit = dropDownList(Panel2, QStringLiteral("Uhrzeit Trinkbeginn"),
+    cbLiter->lineEdit()->setAccessibleName(cbLiter->accessibleName());
+    cbZeit = dropDownList(Panel2, QStringLiteral("Uhrzeit"), QStringLiteral("Uhrzeit Trinkbeginn"),
                           {332, inputTop, 66, inputHeight});
 }
 
@@ -447,7 +454,7 @@ void TfrmMain::UpDateGZechwert()
 
 void TfrmMain::UpDateAuskunft()
 {
-    showAnswer(*lbAuskunft, m_session.model());
+    lbAuskunft->showAnswer(m_session.model());
 }
 
 void TfrmMain::UpDateAuswahl()

@@ -23,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QSpinBox;
 class QToolButton;
+class AnswerLabel;
 class InputKind;
 class StringGrid;
 
@@ -129,7 +130,7 @@ private:
     AppSettings &m_settings;
     DrinkTable &m_drinks;
     store::RegistryStore &m_store;
-    QLabel *lbAuskunft = nullptr;
+    AnswerLabel *lbAuskunft = nullptr;
     // Made on the first print: a printer loads the print system and asks the
     // print server, which a start that never prints does not need.
     std::unique_ptr<QPrinter> PrintDialog;

@@ -215,7 +215,7 @@ void TfrmDiag::buildToolbar(QWidget *client)
     tEdit->setContextMenuPolicy(Qt::NoContextMenu);
     tEdit->setTextMargins(0, 0, 0, 0);
     tEdit->setToolTip(QStringLiteral("Uhrzeitbeginn"));
-    tEdit->setAccessibleName(tEdit->toolTip());
+    tEdit->setAccessibleName(QStringLiteral("Startzeit"));
     tEdit->installEventFilter(this);
     connect(tEdit, &QLineEdit::textChanged, this, &TfrmDiag::tEditChange);
 
@@ -224,7 +224,7 @@ void TfrmDiag::buildToolbar(QWidget *client)
     UpDownTime->setGeometry(228, 6, 16, 21);
     UpDownTime->setRange(0, 23);
     UpDownTime->setPosition(12);
-    UpDownTime->setAccessibleName(tEdit->toolTip());
+    UpDownTime->setAccessibleName(tEdit->accessibleName());
     UpDownTime->upButton()->setAccessibleName(QStringLiteral("Eine Stunde später"));
     UpDownTime->downButton()->setAccessibleName(QStringLiteral("Eine Stunde früher"));
     setTabOrder(tEdit, m_diag);

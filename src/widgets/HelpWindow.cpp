@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/HelpWindow.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -29,6 +31,16 @@ QToolButton *navigationButton(QWidget *window, const char *name, const QString &
     return button;
 }
 
+// A plain top-level widget would reach a screen reader as a filler; the
+// help is a window, named by its title.
+QAccessibleInterface *helpWindowAccessible(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(HelpWindow::staticMetaObject.className()))
+        return nullptr;
+    auto *window = qobject_cast<HelpWindow *>(object);
+    return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
 } // namespace
 
 void initHelpResources()
@@ -52,6 +64,9 @@ bool HelpWindow::isHelpPage(const QUrl &url)
 
 HelpWindow::HelpWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 {
+    static const bool accessibleInstalled =
+        (QAccessible::installFactory(helpWindowAccessible), true);
+    Q_UNUSED(accessibleInstalled)
     initHelpResources();
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Zechwert – Hilfe"));

@@ -40,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -947,6 +948,25 @@ void TestMainWindow::everyControlHasAnAccessibleName()
                             control->metaObject()->className()));
     }
     QCOMPARE(program.ui.sbCalc->accessibleName(), QStringLiteral("Berechnung ausführen"));
+
+    // The inputs by their fields, with the value apart from the name.
+    const std::vector<std::pair<QWidget *, QString>> fields{{program.ui.cbPerson, "Geschlecht"},
+                                                            {program.ui.UpDKg, "Gewicht"},
+                                                            {program.ui.cbGetraenk, "Getränk"},
+                                                            {program.ui.cbLiter, "Liter"},
+                                                            {program.ui.cbZeit, "Uhrzeit"}};
+    for (const auto &[control, field] : fields) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
+        QCOMPARE(face->text(QAccessible::Name), field);
+        QVERIFY(!face->text(QAccessible::Value).isEmpty());
+        QVERIFY(face->text(QAccessible::Value) != field);
+    }
+    QAccessibleInterface *person = QAccessible::queryAccessibleInterface(program.ui.cbPerson);
+    QCOMPARE(person->text(QAccessible::Value), QStringLiteral("Mann"));
+    QCOMPARE(person->textInterface()->text(0, person->textInterface()->characterCount()),
+             QStringLiteral("Mann"));
+    QCOMPARE(person->childCount(), 1);
+    QCOMPARE(person->child(0)->object(), program.ui.cbPerson->view());
 }
 
 void TestMainWindow::leavingTheGridParksItsSelection()
@@ -1067,16 +1087,23 @@ void TestMainWindow::answerFollowsEveryChange()
     bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
     Program program;
     program.show();
-    const auto *answer = program.main.findChild<QLabel *>(QStringLiteral("lbAuskunft"));
+    auto *answer = program.main.findChild<QLabel *>(QStringLiteral("lbAuskunft"));
     QVERIFY(answer != nullptr);
     QCOMPARE(answer->accessibleName(), QStringLiteral("Auskunft"));
     QCOMPARE(answer->text(), QString());
     const auto lines = [answer] { return answer->text().split(u'\n'); };
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(answer);
+    QCOMPARE(face->role(), QAccessible::StaticText);
+    const auto spoken = [face] {
+        return face->textInterface()->text(0, face->textInterface()->characterCount());
+    };
 
     // Half a litre of beer at 12:00: 0,13 0,25 0,20 0,15 0,10 0,05 from 12:30.
     program.addDrink(0, 9, 0);
     QCOMPARE(lines(), (QStringList{"Höchstwert: 0,25 ‰ um 13:00", "Unter 0,8 ‰: durchgehend",
                                    "0,00 ‰ ab: 15:30"}));
+    QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Auskunft"));
+    QCOMPARE(spoken(), answer->text());
 
     for (int step = 0; step < 6; ++step)
         QTest::mouseClick(program.diag.findChild<QToolButton *>("sbLinieMinus"), Qt::LeftButton);

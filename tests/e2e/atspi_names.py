@@ -4,9 +4,13 @@
 reader sees it, and fails when a control has no name.
 
 Usage: atspi_names.py APPLICATION [--dump] [--chart-says TEXT]
+           [--field NAME=VALUE]... [--text NAME=PART]... [--window TITLE]...
+           [--focus-named] [--text-changes NAME -- COMMAND...]
 """
 import argparse
+import subprocess
 import sys
+import threading
 import time
 
 import pyatspi
@@ -43,7 +47,19 @@ def find_application(name, timeout):
     sys.exit(f"FAIL: no application '{name}' with its two windows on the accessibility bus")
 
 
-def walk(node, depth, lines, unnamed, charts):
+def content(node):
+    """What a screen reader reads as the object's value: its number or its text."""
+    try:
+        return f"{node.queryValue().currentValue:g}"
+    except NotImplementedError:
+        pass
+    try:
+        return node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None
+
+
+def walk(node, depth, lines, unnamed, charts, named=None):
     role = node.getRole()
     name = (node.name or "").strip()
     description = node.description or ""
@@ -57,6 +73,8 @@ def walk(node, depth, lines, unnamed, charts):
                        + (f" (hint '{description}')" if description else ""))
     if role == pyatspi.ROLE_CHART:
         charts.append((name, description))
+    if named is not None and name:
+        named.setdefault(name, []).append(node)
     if role == pyatspi.ROLE_TABLE:
         table = node.queryTable()
         headers = [table.getColumnDescription(c).strip() for c in range(table.nColumns)]
@@ -65,7 +83,59 @@ def walk(node, depth, lines, unnamed, charts):
             unnamed.append(f"column headers of table '{name}'")
     for child in node:
         if child is not None and child.getRole() not in SKIPPED_CHILDREN:
-            walk(child, depth + 1, lines, unnamed, charts)
+            walk(child, depth + 1, lines, unnamed, charts, named)
+
+
+def focused(node):
+    if node.getState().contains(pyatspi.STATE_FOCUSED):
+        return node
+    for child in node:
+        if child is not None and child.getRole() not in SKIPPED_CHILDREN:
+            found = focused(child)
+            if found is not None:
+                return found
+    return None
+
+
+def text_changes_during(app, name, command):
+    """How many text-changed events the object with the name sends while the
+    command runs and for a while after."""
+    from gi.repository import GLib
+
+    changes = []
+
+    def on_change(event):
+        if (event.source.name or "").strip() == name:
+            changes.append(event.type)
+
+    pyatspi.Registry.registerEventListener(on_change, "object:text-changed")
+    threading.Thread(target=lambda: subprocess.run(command, check=True)).start()
+    GLib.timeout_add(3000, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(on_change, "object:text-changed")
+    return changes
+
+
+def pairs(items):
+    return [item.split("=", 1) for item in items]
+
+
+def check_named(named, fields, texts, windows):
+    failures = []
+    for field, value in pairs(fields):
+        values = [content(node) for node in named.get(field, [])
+                  if node.getRole() != pyatspi.ROLE_FILLER]
+        if value not in values:
+            failures.append(f"no input named '{field}' with the value '{value}': {values}")
+    for name, part in pairs(texts):
+        values = [content(node) or "" for node in named.get(name, [])]
+        if not any(part in value for value in values):
+            failures.append(f"no text '{name}' reads '{part}': {values}")
+    for title in windows:
+        roles = [node.getRole() for node in named.get(title, [])]
+        if pyatspi.ROLE_FRAME not in roles:
+            failures.append(f"no window titled '{title}'")
+    return failures
 
 
 def main():
@@ -73,18 +143,36 @@ def main():
     parser.add_argument("application")
     parser.add_argument("--dump", action="store_true")
     parser.add_argument("--chart-says", default=None)
-    args = parser.parse_args()
+    parser.add_argument("--field", action="append", default=[])
+    parser.add_argument("--text", action="append", default=[])
+    parser.add_argument("--window", action="append", default=[])
+    parser.add_argument("--focus-named", action="store_true")
+    parser.add_argument("--text-changes", default=None)
+    arguments = sys.argv[1:]
+    command = arguments[arguments.index("--") + 1:] if "--" in arguments else []
+    args = parser.parse_args(arguments[:len(arguments) - len(command) - bool(command)])
 
     app = find_application(args.application, 20)
-    lines, unnamed, charts = [], [], []
-    walk(app, 0, lines, unnamed, charts)
+    failures = []
+    if args.text_changes is not None:
+        changes = text_changes_during(app, args.text_changes, command)
+        if not changes:
+            failures.append(f"'{args.text_changes}' sent no text change")
+    lines, unnamed, charts, named = [], [], [], {}
+    walk(app, 0, lines, unnamed, charts, named)
     if args.dump:
         print("\n".join(lines))
-    failures = [f"no name: {control}" for control in unnamed]
+    failures += [f"no name: {control}" for control in unnamed]
     if not charts:
         failures.append("no diagram (chart) in the tree")
     if args.chart_says is not None and not any(args.chart_says in d for _, d in charts):
         failures.append(f"no diagram says '{args.chart_says}': {charts}")
+    failures += check_named(named, args.field, args.text, args.window)
+    if args.focus_named:
+        focus = focused(app)
+        if focus is None or not (focus.name or "").strip():
+            failures.append("the focus is on " + (f"an unnamed {focus.getRoleName()}"
+                                                  if focus is not None else "nothing"))
     if failures:
         print("FAIL:\n  " + "\n  ".join(failures))
         sys.exit(1)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A screen reader's view: both windows over AT-SPI, every control named, the
-# diagram telling the answer after a drink added with the keyboard alone.
+# A screen reader's view: both windows over AT-SPI, every control named, each
+# input by its field with its value, the diagram and the answer text telling
+# the answer after a drink added with the keyboard alone, the help a window.
 # Usage: e2e_accessibility.sh PROGRAM_FOLDER
 set -euo pipefail
 
@@ -26,10 +27,15 @@ check() {
     tail -n1 "$work/check.log"
 }
 
-check --chart-says 'Noch kein Getränk'
+check --chart-says 'Noch kein Getränk' --field Geschlecht=Mann --field Gewicht=80 \
+    --field Getränk=Bier --field Liter=0,02 --field Uhrzeit=12:00 --field Startzeit=12:00
 
-# Return in the main window adds the chosen drink.
+# Return in the main window adds the chosen drink; the answer tells it.
 main_window=$(xdotool search --onlyvisible --name '^Zechwert$' | head -n1)
 xdotool windowactivate --sync "$main_window"
-xdotool key --window "$main_window" Return
-check --chart-says 'Höchstwert: '
+check --text-changes Auskunft -- xdotool key --window "$main_window" Return
+check --chart-says 'Höchstwert: ' --text 'Auskunft=Höchstwert: 0,00 ‰'
+
+xdotool key --window "$main_window" F1
+wait_for_window '^Zechwert – Hilfe$' "$(now_ms)" 10000 >/dev/null
+check --window 'Zechwert – Hilfe'
