@@ -8,15 +8,30 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 
 namespace {
 
 // From right of the info button to the calculate button, level with the
-// command buttons; the widest line, never below the limit, just fits.
+// command buttons.
 constexpr int AnswerLeft = 180;
 constexpr int AnswerTop = 2;
 constexpr int AnswerWidth = 232;
 constexpr int AnswerHeight = 37;
+// Below this a line is not worth reading; it is cut instead.
+constexpr int SmallestPixelSize = 7;
+
+bool fits(const QFont &font, const QStringList &lines, const QSize &room)
+{
+    const QFontMetrics metrics(font);
+    if (lines.size() * metrics.height() > room.height())
+        return false;
+    for (const QString &line : lines) {
+        if (metrics.horizontalAdvance(line) > room.width())
+            return false;
+    }
+    return true;
+}
 
 // A static text named "Auskunft" whose content is the answer's lines.
 class AnswerAccessible final : public QAccessibleWidget, public desktop::ReadOnlyAccessibleText {
@@ -71,6 +86,16 @@ void AnswerLabel::showAnswer(const PerMilleModel &model)
     if (after == before)
         return;
     setText(after);
+    fitFont();
     QAccessibleTextUpdateEvent change(this, 0, before, after);
     QAccessible::updateAccessibility(&change);
+}
+
+void AnswerLabel::fitFont()
+{
+    QFont font = graphics::formFont();
+    const QStringList lines = text().split(u'\n');
+    while (font.pixelSize() > SmallestPixelSize && !fits(font, lines, contentsRect().size()))
+        font.setPixelSize(font.pixelSize() - 1);
+    setFont(font);
 }

@@ -6,8 +6,10 @@
 class PerMilleModel;
 
 // The answer at a glance: its lines in the free space of the main window's
-// top row, between the command buttons and the calculate button. A screen
-// reader finds the text "Auskunft" with the lines as its content, and hears each change.
+// top row, between the command buttons and the calculate button. The font
+// shrinks from the form font's size only as far as the lines need to fit,
+// whatever font the system gives for the form font. A screen reader finds
+// the text "Auskunft" with the lines as its content, and hears each change.
 class AnswerLabel final : public QLabel {
     Q_OBJECT
 
@@ -17,4 +19,7 @@ public:
     // Shows the answer for the model's current curve and limit; empty
     // without a drink.
     void showAnswer(const PerMilleModel &model);
+
+private:
+    void fitFont();
 };

@@ -1163,6 +1163,16 @@ void TestMainWindow::answerFitsTheFreeSpace()
     }
     QVERIFY(program.ui.sbInfo->geometry().right() < answer->x());
     QVERIFY(answer->geometry().right() < program.ui.sbCalc->x());
+
+    // A litre of wine near the end: the widest lines, in the font shown,
+    // whichever font the system gave.
+    program.addDrink(1, 12, 94);
+    const QStringList lines = answer->text().split(u'\n');
+    QCOMPARE(lines.at(1), widest);
+    const QFontMetrics shown(answer->font());
+    for (const QString &line : lines)
+        QVERIFY2(shown.horizontalAdvance(line) <= answer->contentsRect().width(), qPrintable(line));
+    QVERIFY(lines.size() * shown.height() <= answer->contentsRect().height());
 }
 
 void TestMainWindow::typedLitres_data()
