@@ -13,7 +13,10 @@ void linkWindows(TfrmMain &main, TfrmDiag &diag)
 
 void bringWindowsToFront(TfrmMain &main, TfrmDiag &diag)
 {
-    desktop::bringToFront(&main);
+    // The diagram stays in front of its owner anyway; the keys go to the
+    // main window, where the user types.
+    desktop::showInFront(&main);
     if (diag.isVisible())
-        desktop::bringToFront(&diag);
+        desktop::showInFront(&diag);
+    main.activateWindow();
 }

@@ -10,5 +10,5 @@ class TfrmMain;
 void linkWindows(TfrmMain &main, TfrmDiag &diag);
 
 // Restores both windows from the task bar and puts them in front, the main
-// window first; a diagram window the user closed stays closed.
+// window active; a diagram window the user closed stays closed.
 void bringWindowsToFront(TfrmMain &main, TfrmDiag &diag);

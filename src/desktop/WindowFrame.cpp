@@ -124,12 +124,11 @@ void setOuterGeometry(QWidget *window, const QRect &frame)
     setOuterSize(window, frame.size());
 }
 
-void bringToFront(QWidget *window)
+void showInFront(QWidget *window)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
-    window->activateWindow();
 }
 
 } // namespace desktop

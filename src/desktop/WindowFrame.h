@@ -16,7 +16,7 @@ void setOuterGeometry(QWidget *window, const QRect &frame);
 void setOuterSize(QWidget *window, const QSize &frame);
 void setOuterPosition(QWidget *window, const QPoint &topLeft);
 
-// Restores a minimised window, raises it and gives it the focus.
-void bringToFront(QWidget *window);
+// Restores a minimised window and raises it, without giving it the focus.
+void showInFront(QWidget *window);
 
 } // namespace desktop

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Under openbox: a first start shows both windows side by side on the screen,
 # and a second start, which ends at once without a window of its own, brings
-# back the running copy's minimised main window. A copy that was killed
-# leaves its socket behind; the next start takes it over.
+# back the running copy's minimised main window and makes it the active one,
+# where the user types, even though the diagram window comes back above it.
+# A copy that was killed leaves its socket behind; the next start takes it
+# over.
 # Usage: e2e_raise.sh PROGRAM_FOLDER
 set -euo pipefail
 
@@ -53,6 +55,8 @@ is_restored() { ! is_minimised "$1" && xwininfo -id "$1" | grep -q IsViewable; }
 
 wait_restored() { wait_until 30 "window $1 is still minimised" is_restored "$1"; }
 
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
 minimise() {
     xdotool windowminimize --sync "$1"
     wait_until 30 "window $1 did not minimise" is_minimised "$1"
@@ -72,6 +76,8 @@ minimise "$main"
 start_second
 wait_restored "$main"
 echo "ok: the second start brought back the minimised main window"
+wait_until 30 "the main window is not the active one after the raise" is_active "$main"
+echo "ok: the raise made the main window the active one"
 
 kill -9 "$first_pid"
 wait "$first_pid" 2>/dev/null || true
