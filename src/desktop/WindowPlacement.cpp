@@ -56,6 +56,28 @@ qint64 areaOf(const QRect &rect)
     return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
 }
 
+// The strip at the top of a frame where the title bar is, and the least of it
+// that must lie on one screen to be grabbed with the mouse.
+constexpr int TitleBarHeight = 20;
+constexpr QSize TitleBarGrip(40, 10);
+
+bool titleBarReachable(const QRect &frame, const QList<QRect> &areas)
+{
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), TitleBarHeight));
+    return std::any_of(areas.cbegin(), areas.cend(), [&titleBar](const QRect &area) {
+        const QRect onArea = titleBar.intersected(area);
+        return onArea.width() >= TitleBarGrip.width() && onArea.height() >= TitleBarGrip.height();
+    });
+}
+
+bool mostlyOnAreas(const QRect &frame, const QList<QRect> &areas)
+{
+    qint64 onScreen = 0;
+    for (const QRect &area : areas)
+        onScreen += areaOf(frame.intersected(area));
+    return 2 * onScreen >= areaOf(frame);
+}
+
 qint64 distanceSquared(const QPoint &point, const QRect &area)
 {
     const qint64 dx = std::max({area.left() - point.x(), 0, point.x() - area.right()});
@@ -77,12 +99,7 @@ WindowPair firstStartPlacement(const QSize &main, const QSize &second, const QRe
 
 QRect rescuedFrame(const QRect &frame, const QList<QRect> &areas)
 {
-    if (areas.isEmpty())
-        return frame;
-    qint64 onScreen = 0;
-    for (const QRect &area : areas)
-        onScreen += areaOf(frame.intersected(area));
-    if (2 * onScreen >= areaOf(frame))
+    if (areas.isEmpty() || (mostlyOnAreas(frame, areas) && titleBarReachable(frame, areas)))
         return frame;
     const QPoint centre = frame.center();
     const QRect nearest = *std::min_element(

@@ -22,8 +22,9 @@ struct WindowPair {
 WindowPair firstStartPlacement(const QSize &main, const QSize &second, const QRect &area);
 
 // A frame that lies wholly or mostly (more than half its area) off all the
-// areas goes onto the nearest area, with its size unchanged; any other frame
-// stays where it is.
+// areas, or whose title bar has no piece on an area large enough to grab,
+// goes onto the nearest area, with its size unchanged; any other frame stays
+// where it is.
 QRect rescuedFrame(const QRect &frame, const QList<QRect> &areas);
 
 // The frame cut to the area's size and moved inside it; unchanged for an

@@ -102,6 +102,16 @@ private Q_SLOTS:
             << two << QRect(5000, 10, 442, 270) << QRect(2758, 10, 442, 270);
         QTest::newRow("no screens")
             << QList<QRect>() << QRect(5000, 10, 442, 270) << QRect(5000, 10, 442, 270);
+        // Mostly on the screen, but nothing to drag it by.
+        QTest::newRow("title bar above the top")
+            << single << QRect(100, -100, 442, 270) << QRect(100, 0, 442, 270);
+        QTest::newRow("half the title bar above the top stays")
+            << single << QRect(100, -10, 442, 270) << QRect(100, -10, 442, 270);
+        QTest::newRow("title bar beside a higher screen")
+            << QList<QRect>{QRect(0, 0, 1920, 1080), QRect(1920, 56, 1280, 1024)}
+            << QRect(1930, 30, 442, 270) << QRect(1930, 56, 442, 270);
+        QTest::newRow("a narrow piece of the title bar")
+            << single << QRect(-25, 100, 60, 300) << QRect(0, 100, 60, 300);
     }
     void rescue()
     {
