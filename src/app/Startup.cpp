@@ -9,6 +9,7 @@
 #include "desktop/Application.h"
 #include "desktop/MessageBox.h"
 #include "desktop/Screen.h"
+#include "desktop/WindowPlacement.h"
 #include "graphics/Images.h"
 #include "instance/InstanceLock.h"
 #include "settings/SettingsStore.h"
@@ -160,7 +161,8 @@ void loadSettings(store::RegistryStore &store, AppSettings &settings, DrinkTable
         desktop::showErrorBox(desktop::errorText(error));
     }
     PlaceWindowsForStart(settings, HasStoredWindowPosition(store), TfrmMain::FixedWidth,
-                         desktop::availableAreas());
+                         desktop::availableAreas(),
+                         desktop::placementGap(desktop::devicePixelRatio()));
 }
 
 } // namespace app

@@ -14,7 +14,7 @@ void setPosition(std::int32_t &left, std::int32_t &top, const QPoint &topLeft)
 } // namespace
 
 void PlaceWindowsForStart(AppSettings &settings, bool positionsStored, int mainWidth,
-                          const QList<QRect> &areas)
+                          const QList<QRect> &areas, int gap)
 {
     if (areas.isEmpty())
         return;
@@ -27,7 +27,7 @@ void PlaceWindowsForStart(AppSettings &settings, bool positionsStored, int mainW
         diag = desktop::rescuedFrame(diag, areas);
     } else {
         const desktop::WindowPair pair =
-            desktop::firstStartPlacement(mainSize, diagSize, areas.front());
+            desktop::firstStartPlacement(mainSize, diagSize, areas.front(), gap);
         main = pair.main;
         diag = pair.second;
     }

@@ -42,6 +42,12 @@ int bottomPanelHeight()
     return screen->geometry().bottom() - screen->availableGeometry().bottom();
 }
 
+qreal devicePixelRatio()
+{
+    const QScreen *screen = primaryScreen();
+    return screen != nullptr ? screen->devicePixelRatio() : 1.0;
+}
+
 void setScreenWidthForTesting(int width)
 {
     widthOverride = width;

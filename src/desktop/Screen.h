@@ -12,6 +12,8 @@ int screenHeight();
 // Height of the panel at the bottom of the screen (0 when there is none).
 int bottomPanelHeight();
 void setScreenWidthForTesting(int width);
+// The primary screen's device pixels per pixel; 1 without a screen.
+qreal devicePixelRatio();
 
 // The screens' areas without their panels, the primary screen's first;
 // none without a GUI application.

@@ -40,15 +40,15 @@ QRect centred(const QSize &size, const QRect &area)
             area.top() + (area.height() - size.height()) / 2, size.width(), size.height()};
 }
 
-WindowPair secondBelow(const QRect &main, const QSize &second)
+WindowPair secondBelow(const QRect &main, const QSize &second, int gap)
 {
     const int left = main.left() + (main.width() - second.width()) / 2;
-    return {main, QRect(QPoint(left, main.top() + main.height()), second)};
+    return {main, QRect(QPoint(left, main.top() + main.height() + gap), second)};
 }
 
-WindowPair secondBeside(const QRect &main, const QSize &second)
+WindowPair secondBeside(const QRect &main, const QSize &second, int gap)
 {
-    return {main, QRect(QPoint(main.left() + main.width(), main.top()), second)};
+    return {main, QRect(QPoint(main.left() + main.width() + gap, main.top()), second)};
 }
 
 qint64 areaOf(const QRect &rect)
@@ -87,14 +87,23 @@ qint64 distanceSquared(const QPoint &point, const QRect &area)
 
 } // namespace
 
-WindowPair firstStartPlacement(const QSize &main, const QSize &second, const QRect &area)
+int placementGap(qreal devicePixelRatio)
+{
+    // Qt rounds each window's position, size and decoration to whole device
+    // pixels on its own; at a fractional ratio that can add up to two
+    // pixels, and the frames would overlap.
+    constexpr int RoundingGap = 3;
+    return qFuzzyCompare(devicePixelRatio, 1.0) ? 0 : RoundingGap;
+}
+
+WindowPair firstStartPlacement(const QSize &main, const QSize &second, const QRect &area, int gap)
 {
     const QRect mainFrame = centred(main, area);
-    const bool belowFits = main.height() + second.height() <= area.height();
-    const bool besideFits = main.width() + second.width() <= area.width();
+    const bool belowFits = main.height() + gap + second.height() <= area.height();
+    const bool besideFits = main.width() + gap + second.width() <= area.width();
     if (!belowFits && besideFits)
-        return keptOnArea(secondBeside(mainFrame, second), area);
-    return keptOnArea(secondBelow(mainFrame, second), area);
+        return keptOnArea(secondBeside(mainFrame, second, gap), area);
+    return keptOnArea(secondBelow(mainFrame, second, gap), area);
 }
 
 QRect rescuedFrame(const QRect &frame, const QList<QRect> &areas)

@@ -16,10 +16,15 @@ struct WindowPair {
     QRect second;
 };
 
-// The main window centred on the area, the second window directly below it,
-// or beside it on the right where below does not fit. The pair moves only as
-// far as it must to stay on the area; the two never overlap.
-WindowPair firstStartPlacement(const QSize &main, const QSize &second, const QRect &area);
+// The main window centred on the area, the second window below it, or beside
+// it on the right where below does not fit, `gap` pixels apart. The pair
+// moves only as far as it must to stay on the area; the two never overlap.
+WindowPair firstStartPlacement(const QSize &main, const QSize &second, const QRect &area,
+                               int gap = 0);
+
+// The gap that keeps two windows placed side by side from overlapping once
+// the screen's device pixel ratio has rounded their frames.
+int placementGap(qreal devicePixelRatio);
 
 // A frame that lies wholly or mostly (more than half its area) off all the
 // areas, or whose title bar has no piece on an area large enough to grab,

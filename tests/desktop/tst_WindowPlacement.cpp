@@ -59,6 +59,29 @@ private Q_SLOTS:
         }
     }
 
+    void aGapKeepsThePairApart_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("diagram");
+        QTest::newRow("below") << QRect(0, 0, 1280, 720) << Diagram;
+        QTest::newRow("below, moved up") << QRect(0, 0, 1024, 490) << Diagram;
+        QTest::newRow("beside") << QRect(0, 0, 1366, 600) << QSize(610, 390);
+    }
+    void aGapKeepsThePairApart()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QSize, diagram);
+        const int gap = desktop::placementGap(1.5);
+        QVERIFY(gap > 0);
+        const WindowPair pair = desktop::firstStartPlacement(Main, diagram, area, gap);
+        const int apart = std::max(pair.second.top() - pair.main.bottom() - 1,
+                                   pair.second.left() - pair.main.right() - 1);
+        QCOMPARE(apart, gap);
+        QVERIFY(lies(pair.main, area) && lies(pair.second, area));
+    }
+
+    void noGapAtWholeScreenPixels() { QCOMPARE(desktop::placementGap(1.0), 0); }
+
     void mainWindowIsCentredWhereThePairFits()
     {
         const WindowPair pair =

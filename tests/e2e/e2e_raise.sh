@@ -62,15 +62,21 @@ minimise() {
     wait_until 30 "window $1 did not minimise" is_minimised "$1"
 }
 
+# Both frames on the screen, side by side, after a first start.
+check_first_placement() {
+    local ml mt mr mb dl dt dr db
+    sleep 2.5 # the decoration is followed for two seconds after showing
+    read -r ml mt mr mb <<<"$(frame_of "$main")"
+    read -r dl dt dr db <<<"$(frame_of "$diag")"
+    echo "first start$1: main $ml,$mt-$mr,$mb diagram $dl,$dt-$dr,$db"
+    for edge in "$ml" "$mt" "$dl" "$dt"; do [ "$edge" -ge 0 ] || fail "a window is off the screen"; done
+    [ "$mr" -le 1024 ] && [ "$dr" -le 1024 ] && [ "$mb" -le 768 ] && [ "$db" -le 768 ] ||
+        fail "a window is off the screen"
+    [ "$dt" -ge "$mb" ] || [ "$dl" -ge "$mr" ] || fail "the windows overlap$1"
+}
+
 start_first
-sleep 2.5 # the decoration is followed for two seconds after showing
-read -r ml mt mr mb <<<"$(frame_of "$main")"
-read -r dl dt dr db <<<"$(frame_of "$diag")"
-echo "first start: main $ml,$mt-$mr,$mb diagram $dl,$dt-$dr,$db"
-for edge in "$ml" "$mt" "$dl" "$dt"; do [ "$edge" -ge 0 ] || fail "a window is off the screen"; done
-[ "$mr" -le 1024 ] && [ "$dr" -le 1024 ] && [ "$mb" -le 768 ] && [ "$db" -le 768 ] ||
-    fail "a window is off the screen"
-[ "$dt" -ge "$mb" ] || [ "$dl" -ge "$mr" ] || fail "the windows overlap"
+check_first_placement ""
 
 minimise "$main"
 start_second
@@ -87,3 +93,11 @@ minimise "$main"
 start_second
 wait_restored "$main"
 echo "ok: a start after a killed copy took over its socket"
+
+# Qt rounds each frame to whole device pixels on its own at a fractional scale.
+kill "$first_pid"
+wait "$first_pid" 2>/dev/null || true
+wait_until_gone '^Zechwert$'
+export XDG_CONFIG_HOME=$work/config-scaled QT_SCALE_FACTOR=1.5
+start_first
+check_first_placement " at scale 1.5"
