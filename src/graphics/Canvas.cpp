@@ -54,22 +54,16 @@ std::pair<qint64, qint64> visibleSteps(const LineWalk &walk, qint64 size)
             std::min(walk.steps - 1, walk.majorStart)};
 }
 
-// A line along a pixel row or column on a 32-bit image at one device pixel
-// per pixel, steps first to last: the grid and the axes, written as one run.
-void drawStraightRun(const LineWalk &walk, qint64 first, qint64 last, QRgb *bits, qint64 stride,
-                     QRgb color)
+// The pixels of the steps first to last, all at the given minor offset, as
+// a rectangle: right and bottom not included.
+QRect runOf(const LineWalk &walk, qint64 first, qint64 last, qint64 offset)
 {
-    const qint64 fromStep = walk.majorStart + walk.majorSign * first;
-    const qint64 toStep = walk.majorStart + walk.majorSign * last;
-    const qint64 low = std::min(fromStep, toStep);
-    const qint64 high = std::max(fromStep, toStep);
-    if (walk.xMajor) {
-        QRgb *row = bits + walk.minorStart * stride;
-        std::fill(row + low, row + high + 1, color);
-        return;
-    }
-    for (qint64 y = low; y <= high; ++y)
-        bits[y * stride + walk.minorStart] = color;
+    const auto fromStep = static_cast<int>(walk.majorStart + walk.majorSign * first);
+    const auto toStep = static_cast<int>(walk.majorStart + walk.majorSign * last);
+    const auto minor = static_cast<int>(walk.minorStart + walk.minorSign * offset);
+    const int low = std::min(fromStep, toStep);
+    const int length = std::abs(toStep - fromStep) + 1;
+    return walk.xMajor ? QRect(low, minor, length, 1) : QRect(minor, low, 1, length);
 }
 
 } // namespace
@@ -79,6 +73,8 @@ Canvas::Canvas(QImage &image) : m_image(image), m_metrics(m_font)
     if (!m_image.isNull() && !is32Bit(m_image.format()))
         m_image.convertTo(QImage::Format_RGB32);
     m_scale = m_image.devicePixelRatio();
+    m_wholeScale = m_scale == std::floor(m_scale) ? static_cast<qint64>(m_scale) : 0;
+    m_deviceRect = m_image.rect();
     const QSize logical = m_image.deviceIndependentSize().toSize();
     m_width = logical.width();
     m_height = logical.height();
@@ -115,24 +111,25 @@ void Canvas::line(int x1, int y1, int x2, int y2)
 // steps on the image are walked, which keeps far-off end points cheap. The
 // minor offset of step i is round(i * minorDelta / steps), halves away from
 // the start, kept as quotient and remainder of (2 i minorDelta + steps) by
-// 2 steps so the walk stays in integers.
+// 2 steps so the walk stays in integers. Each run of steps at one offset is
+// filled as one block.
 void Canvas::drawLine(QPoint from, QPoint to)
 {
     if (m_image.isNull() || from == to)
         return;
     const LineWalk walk = walkOf(from, to);
     const qint64 majorSize = walk.xMajor ? width() : height();
-    const qint64 minorSize = walk.xMajor ? height() : width();
+    const QRect logical(0, 0, width(), height());
     const auto [first, last] = visibleSteps(walk, majorSize);
     if (first > last)
         return;
-    // Taken once per line: each scanLine() call checks whether the image
-    // is shared.
-    auto *const bits = reinterpret_cast<QRgb *>(m_image.bits());
-    const qint64 stride = m_image.bytesPerLine() / qint64(sizeof(QRgb));
-    if (walk.minorDelta == 0 && m_scale == 1) {
-        if (walk.minorStart >= 0 && walk.minorStart < minorSize)
-            drawStraightRun(walk, first, last, bits, stride, m_penColor);
+    auto fillRun = [&](qint64 runFirst, qint64 runLast, qint64 offset) {
+        const QRect run = runOf(walk, runFirst, runLast, offset) & logical;
+        if (!run.isEmpty())
+            fillBlock(run.left(), run.top(), run.right() + 1, run.bottom() + 1, m_penColor);
+    };
+    if (walk.minorDelta == 0) {
+        fillRun(first, last, 0);
         return;
     }
 
@@ -140,17 +137,15 @@ void Canvas::drawLine(QPoint from, QPoint to)
     const qint64 denominator = 2 * walk.steps;
     auto offset = static_cast<qint64>(numerator / denominator);
     auto remainder = static_cast<qint64>(numerator % denominator);
-
+    qint64 runFirst = first;
     for (qint64 i = first; i <= last; ++i) {
-        const qint64 major = walk.majorStart + walk.majorSign * i;
-        const qint64 minor = walk.minorStart + walk.minorSign * offset;
-        if (minor >= 0 && minor < minorSize) {
-            const qint64 px = walk.xMajor ? major : minor;
-            const qint64 py = walk.xMajor ? minor : major;
-            plot(bits, stride, px, py);
-        }
         remainder += 2 * walk.minorDelta;
-        if (remainder >= denominator) {
+        const bool nextOffset = remainder >= denominator;
+        if (nextOffset || i == last) {
+            fillRun(runFirst, i, offset);
+            runFirst = i + 1;
+        }
+        if (nextOffset) {
             remainder -= denominator;
             ++offset;
         }
@@ -167,32 +162,39 @@ void Canvas::fillRect(int left, int top, int right, int bottom)
     const int y1 = std::min(bottom, height());
     if (x0 >= x1 || y0 >= y1)
         return;
-    fillDevice(toDevice(x0), toDevice(y0), toDevice(x1), toDevice(y1), m_brushColor);
+    fillBlock(x0, y0, x1, y1, m_brushColor);
 }
 
 // The nearest device pixel edge; the last edge is the image's own.
 qint64 Canvas::toDevice(qint64 coordinate) const
 {
+    if (m_wholeScale > 0)
+        return coordinate * m_wholeScale;
     return static_cast<qint64>(std::floor(double(coordinate) * m_scale + 0.5));
 }
 
-void Canvas::fillDevice(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color)
+void Canvas::fillBlock(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color)
 {
-    right = std::min<qint64>(right, m_image.width());
-    bottom = std::min<qint64>(bottom, m_image.height());
-    for (qint64 y = top; y < bottom; ++y) {
-        auto *const row = reinterpret_cast<QRgb *>(m_image.scanLine(static_cast<int>(y)));
-        std::fill(row + left, row + right, color);
-    }
+    const qint64 deviceLeft = toDevice(left);
+    const qint64 deviceTop = toDevice(top);
+    const QRect block = QRect(static_cast<int>(deviceLeft), static_cast<int>(deviceTop),
+                              static_cast<int>(toDevice(right) - deviceLeft),
+                              static_cast<int>(toDevice(bottom) - deviceTop)) &
+                        m_deviceRect;
+    if (!block.isEmpty())
+        devicePainter().fillRect(block, QColor::fromRgb(color));
 }
 
-void Canvas::plot(QRgb *bits, qint64 stride, qint64 x, qint64 y)
+// Begun with the first fill: bits() parts the image from any copy, as
+// drawing on it does.
+QPainter &Canvas::devicePainter()
 {
-    if (m_scale == 1) {
-        bits[y * stride + x] = m_penColor;
-        return;
+    if (!m_devicePainter.isActive()) {
+        m_device = QImage(m_image.bits(), m_image.width(), m_image.height(), m_image.bytesPerLine(),
+                          m_image.format());
+        m_devicePainter.begin(&m_device);
     }
-    fillDevice(toDevice(x), toDevice(y), toDevice(x + 1), toDevice(y + 1), m_penColor);
+    return m_devicePainter;
 }
 
 int Canvas::textWidth(const QString &text) const

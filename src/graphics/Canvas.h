@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 namespace graphics {
@@ -21,10 +23,15 @@ namespace graphics {
 // pixel ratio above 1 every pixel a line or rectangle covers becomes the
 // block of device pixels under it, so lines stay where they are at ratio 1,
 // while text is drawn at the device's resolution.
+//
+// The canvas paints while it lives, through a painter of its own: copy the
+// image only after the canvas is gone.
 class Canvas {
 public:
     // Images that are not 32 bits per pixel are converted first.
     explicit Canvas(QImage &image);
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -55,12 +62,20 @@ private:
     static QRgb opaque(const QColor &color) { return color.rgb() | 0xFF000000u; }
     void drawLine(QPoint from, QPoint to);
     qint64 toDevice(qint64 coordinate) const;
-    // Right and bottom not included; the rectangle lies on the image.
-    void fillDevice(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color);
-    void plot(QRgb *bits, qint64 stride, qint64 x, qint64 y);
+    // The block of device pixels under the pixels from (left, top) to
+    // (right, bottom), right and bottom not included; the pixels lie on the
+    // image.
+    void fillBlock(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color);
+    QPainter &devicePainter();
 
     QImage &m_image;
     qreal m_scale = 1;
+    // The scale when it is a whole number, else 0.
+    qint64 m_wholeScale = 1;
+    QRect m_deviceRect;
+    // The image's pixels one to one, for the fills.
+    QImage m_device;
+    QPainter m_devicePainter;
     int m_width = 0;
     int m_height = 0;
     QRgb m_penColor = 0xFF000000u;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 
 using graphics::Canvas;
 
@@ -48,6 +49,27 @@ QImage drawLine(QImage image, QPoint from, QPoint to)
     return image;
 }
 
+// Lines and fills of every direction, some running off the image.
+void drawShapes(QImage &image)
+{
+    Canvas canvas(image);
+    canvas.setPenColor(Ink);
+    const QList<QLine> lines{{1, 1, 30, 1},    {29, 3, 2, 3},    {4, 27, 4, 2},   {6, 2, 6, 27},
+                             {0, 0, 31, 23},   {30, 2, 3, 9},    {8, 26, 11, 1},  {-9, 20, 40, 14},
+                             {25, -5, 19, 40}, {-3, 28, 33, 28}, {31, 5, 31, 90}, {12, 12, 12, 12}};
+    for (const QLine &line : lines)
+        canvas.line(line.x1(), line.y1(), line.x2(), line.y2());
+    canvas.setBrushColor(Fill);
+    canvas.fillRect(14, 15, 22, 19);
+    canvas.fillRect(-4, 21, 3, 40);
+    canvas.fillRect(27, -2, 50, 2);
+}
+
+int nearestDeviceEdge(int coordinate, qreal ratio)
+{
+    return static_cast<int>(std::floor(coordinate * ratio + 0.5));
+}
+
 } // namespace
 
 class tst_Canvas : public QObject {
@@ -60,6 +82,8 @@ private Q_SLOTS:
     void clippedLineKeepsItsPixels_data();
     void clippedLineKeepsItsPixels();
     void farOffLineIsCheapAndExact();
+    void scaledPixelsBecomeTheirDeviceBlocks_data();
+    void scaledPixelsBecomeTheirDeviceBlocks();
     void fillLeavesOutRightAndBottom();
     void clearBrushFillsNothingUntilColourSet();
     void textIsPlacedByTopLeftWithoutAntialiasing();
@@ -161,6 +185,47 @@ void tst_Canvas::farOffLineIsCheapAndExact()
     for (int y = 0; y < 30; ++y)
         column.append(QPoint(6, y));
     QCOMPARE(inkedPixels(image), column);
+}
+
+void tst_Canvas::scaledPixelsBecomeTheirDeviceBlocks_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("deviceSize");
+
+    QTest::newRow("2") << 2.0 << QSize(64, 58);
+    QTest::newRow("3") << 3.0 << QSize(96, 87);
+    QTest::newRow("1.5") << 1.5 << QSize(48, 44);
+    QTest::newRow("1.25, one device pixel short") << 1.25 << QSize(39, 36);
+    QTest::newRow("2.5") << 2.5 << QSize(80, 73);
+}
+
+// Each pixel covered at ratio 1 becomes the device pixels between the
+// nearest device edges of its own edges, and nothing else is covered.
+void tst_Canvas::scaledPixelsBecomeTheirDeviceBlocks()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, deviceSize);
+    QImage single = whiteImage(32, 29);
+    drawShapes(single);
+    QImage scaled = whiteImage(deviceSize.width(), deviceSize.height());
+    scaled.setDevicePixelRatio(ratio);
+
+    drawShapes(scaled);
+
+    QImage expected = whiteImage(deviceSize.width(), deviceSize.height());
+    for (int y = 0; y < single.height(); ++y) {
+        for (int x = 0; x < single.width(); ++x) {
+            for (int dy = nearestDeviceEdge(y, ratio); dy < nearestDeviceEdge(y + 1, ratio); ++dy) {
+                for (int dx = nearestDeviceEdge(x, ratio); dx < nearestDeviceEdge(x + 1, ratio);
+                     ++dx) {
+                    if (expected.rect().contains(dx, dy))
+                        expected.setPixel(dx, dy, single.pixel(x, y));
+                }
+            }
+        }
+    }
+    scaled.setDevicePixelRatio(1);
+    QCOMPARE(scaled, expected);
 }
 
 void tst_Canvas::fillLeavesOutRightAndBottom()
