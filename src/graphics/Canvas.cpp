@@ -92,6 +92,8 @@ void Canvas::setFont(const QFont &font)
     m_font = font;
     m_font.setStyleStrategy(QFont::NoAntialias);
     m_metrics = m_image.isNull() ? QFontMetrics(m_font) : QFontMetrics(m_font, &m_image);
+    if (m_logicalPainter.isActive())
+        m_logicalPainter.setFont(m_font);
 }
 
 void Canvas::lineTo(int x, int y)
@@ -197,6 +199,16 @@ QPainter &Canvas::devicePainter()
     return m_devicePainter;
 }
 
+QPainter &Canvas::logicalPainter()
+{
+    if (!m_logicalPainter.isActive()) {
+        m_logicalPainter.begin(&m_image);
+        m_logicalPainter.setRenderHint(QPainter::TextAntialiasing, false);
+        m_logicalPainter.setFont(m_font);
+    }
+    return m_logicalPainter;
+}
+
 int Canvas::textWidth(const QString &text) const
 {
     return m_metrics.horizontalAdvance(text);
@@ -212,9 +224,7 @@ void Canvas::textOut(int x, int y, const QString &text)
     if (m_image.isNull())
         return;
     fillRect(x, y, x + textWidth(text), y + textHeight());
-    QPainter painter(&m_image);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(m_font);
+    QPainter &painter = logicalPainter();
     painter.setPen(m_fontColor);
     painter.drawText(x, y + m_metrics.ascent(), text);
 }
@@ -223,9 +233,10 @@ void Canvas::draw(int x, int y, const QImage &source)
 {
     if (m_image.isNull() || source.isNull())
         return;
-    QPainter painter(&m_image);
+    QPainter &painter = logicalPainter();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(x, y, source);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 } // namespace graphics

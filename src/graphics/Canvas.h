@@ -24,7 +24,7 @@ namespace graphics {
 // block of device pixels under it, so lines stay where they are at ratio 1,
 // while text is drawn at the device's resolution.
 //
-// The canvas paints while it lives, through a painter of its own: copy the
+// The canvas paints while it lives, through painters of its own: copy the
 // image only after the canvas is gone.
 class Canvas {
 public:
@@ -67,6 +67,7 @@ private:
     // image.
     void fillBlock(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color);
     QPainter &devicePainter();
+    QPainter &logicalPainter();
 
     QImage &m_image;
     qreal m_scale = 1;
@@ -76,6 +77,8 @@ private:
     // The image's pixels one to one, for the fills.
     QImage m_device;
     QPainter m_devicePainter;
+    // For text and pictures, at the device pixel ratio.
+    QPainter m_logicalPainter;
     int m_width = 0;
     int m_height = 0;
     QRgb m_penColor = 0xFF000000u;
