@@ -91,12 +91,17 @@ public:
     }
 
 private:
+    // Each pixel is filled once: the back colour goes around the plot, in
+    // bands that cover the whole image when the plot is empty.
     void drawBackground()
     {
         const Layout &l = m_layout;
         m_canvas.setPenColor(color(m_look.ScalaColor));
         m_canvas.setBrushColor(color(m_look.BackColor));
-        m_canvas.fillRect(0, 0, l.width, l.height);
+        m_canvas.fillRect(0, 0, l.width, PlotTop);
+        m_canvas.fillRect(0, l.zeroY(), l.width, l.height);
+        m_canvas.fillRect(0, PlotTop, PlotLeft, l.zeroY());
+        m_canvas.fillRect(l.lastSlotX(), PlotTop, l.width, l.zeroY());
         m_canvas.setBrushColor(color(m_look.ScalaBackColor));
         m_canvas.fillRect(PlotLeft, PlotTop, l.lastSlotX(), l.zeroY());
     }
