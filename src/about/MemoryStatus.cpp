@@ -64,7 +64,7 @@ std::uint64_t addressSpace()
 KernelMemory kernelMemory()
 {
     KernelMemory kernel;
-    struct sysinfo info {};
+    struct sysinfo info = {};
     if (::sysinfo(&info) == 0) {
         const std::uint64_t unit = info.mem_unit == 0 ? 1 : info.mem_unit;
         kernel.totalRam = info.totalram * unit;

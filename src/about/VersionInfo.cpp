@@ -34,7 +34,7 @@ public:
             return;
         // Non-blocking, so that a named pipe under the name cannot stall us.
         m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        struct stat info {};
+        struct stat info = {};
         if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
             m_size = static_cast<std::uint64_t>(info.st_size);
     }

@@ -37,7 +37,7 @@ std::vector<std::string> drawingProgramCandidates(const std::string &programFold
 
 bool isFile(const std::string &path)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

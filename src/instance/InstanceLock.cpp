@@ -25,7 +25,7 @@ QString systemText(int error)
 // from creating, replacing or locking the file in it.
 QString privacyProblem(const QString &folder)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0) {
         return QStringLiteral("Der Ordner „%1“ ist nicht zugänglich (%2).")
             .arg(folder, systemText(errno));

@@ -151,7 +151,7 @@ bool sendWord(int fd, const QDeadlineTimer &deadline)
 // chose, is removed; anything else at the path stays and is named.
 QString clearPath(const QByteArray &path)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat(path.constData(), &info) != 0)
         return {};
     if ((S_ISSOCK(info.st_mode) || S_ISLNK(info.st_mode)) && ::unlink(path.constData()) == 0)
@@ -186,7 +186,7 @@ RaiseListener::~RaiseListener()
     if (m_fd < 0)
         return;
     ::close(m_fd);
-    struct stat info {};
+    struct stat info = {};
     if (::lstat(m_path.constData(), &info) == 0 && info.st_dev == m_device &&
         info.st_ino == m_inode)
         ::unlink(m_path.constData());
@@ -202,7 +202,7 @@ void RaiseListener::listenAt(const QByteArray &path)
         return;
     const int fd = newSocket();
     // The socket file takes the socket's mode at bind, so it is never open to others.
-    struct stat info {};
+    struct stat info = {};
     if (fd < 0 || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0 ||
         ::bind(fd, asGeneric(*address), sizeof(*address)) != 0 ||
         ::lstat(path.constData(), &info) != 0 || ::listen(fd, Backlog) != 0) {

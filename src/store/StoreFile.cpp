@@ -44,19 +44,19 @@ std::string nameOf(const std::string &path)
 
 bool isFolder(const std::string &path)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool existsOrIsLink(const std::string &path)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
 bool exists(const std::string &path)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::stat(path.c_str(), &info) == 0;
 }
 
@@ -110,7 +110,7 @@ bool writeWhole(int fd, std::string_view text)
 
 bool hasSize(int fd, std::size_t size)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(fd, &info) != 0) {
         return false;
     }
@@ -137,8 +137,8 @@ std::string randomSuffix()
 
 bool isSameFile(int fd, const std::string &path)
 {
-    struct stat open {};
-    struct stat named {};
+    struct stat open = {};
+    struct stat named = {};
     return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
@@ -171,7 +171,7 @@ int createLockedCopy(const std::string &filePath, std::string &copy)
 
 std::optional<mode_t> modeOfFile(const std::string &path)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
@@ -205,7 +205,7 @@ void removeIfStale(const std::string &path)
     if (fd < 0) {
         return;
     }
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
         ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         ::unlink(path.c_str());
@@ -279,7 +279,7 @@ std::string readProblem(int error)
 
 std::optional<std::string> readRegularFile(int fd, std::string &bytes)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(fd, &info) != 0) {
         return readProblem(errno);
     }
@@ -318,14 +318,14 @@ std::optional<uid_t> ownerOf(const std::string &filePath)
 {
     std::string path = filePath;
     for (;;) {
-        struct stat info {};
+        struct stat info = {};
         if (::stat(path.c_str(), &info) == 0) {
             if (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) {
                 return std::nullopt;
             }
             // A link to a device, a pipe or a socket leads to nobody's
             // settings: the link is whoever put it there.
-            struct stat entry {};
+            struct stat entry = {};
             if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) &&
                 ::lstat(path.c_str(), &entry) == 0) {
                 return entry.st_uid;

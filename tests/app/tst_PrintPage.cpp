@@ -521,9 +521,8 @@ void tst_PrintPage::cellTexts_data()
     QTest::newRow("32 characters stay") << "  00:00"
                                         << "  " + name32 << "  1"
                                         << "00:00" << name32 << "1";
-    QTest::newRow("longer names are cut after the blanks") << "  00:00"
-                                                           << "  " + name32 + " aus dem Fass"
-                                                           << "  1"
+    const QString fromTheCask = "  " + name32 + " aus dem Fass";
+    QTest::newRow("longer names are cut after the blanks") << "  00:00" << fromTheCask << "  1"
                                                            << "00:00" << name32 << "1";
     QTest::newRow("wide names are cut to the column")
         << "  00:00"
@@ -533,10 +532,9 @@ void tst_PrintPage::cellTexts_data()
                                   << "  " + QString(255, QLatin1Char('x')) << "  1"
                                   << "00:00" << QString(32, QLatin1Char('x')) << "1";
     const QString beer = QStringLiteral("\U0001F37A");
+    const QString splitBeer = "  " + QString(31, QLatin1Char('a')) + beer + "b";
     QTest::newRow("a character beyond 16 bits is not split")
-        << "  00:00"
-        << "  " + QString(31, QLatin1Char('a')) + beer + "b"
-        << "  1"
+        << "  00:00" << splitBeer << "  1"
         << "00:00" << QString(31, QLatin1Char('a')) + beer << "1";
 }
 

@@ -23,7 +23,7 @@ const QString Name = QStringLiteral("PREVINST: Zechwert");
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info = {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return static_cast<int>(info.st_mode & 0777);

@@ -76,7 +76,7 @@ private:
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
@@ -641,7 +641,7 @@ private Q_SLOTS:
         store.setText("\\", "a", "2");
         QVERIFY(!store.commit());
         QVERIFY(store.saveProblem().contains(QStringLiteral("Kennung 65534")));
-        struct stat info {};
+        struct stat info = {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         QCOMPARE(info.st_uid, otherUser);
         QCOMPARE(info.st_mode & 07777, mode_t(0600));
