@@ -4,7 +4,7 @@
 # splash screen).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh build
 ./scripts/build.sh build -DBUILD_TESTING=OFF -DZW_BUILD_BENCH=OFF
 echo "==> Starting build/src/app/zechwert"
 exec build/src/app/zechwert "$@"
