@@ -13,4 +13,4 @@ if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' "$cache"; then
 fi
 echo "==> Configuring build-asan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DBUILD_TESTING=ON -DZW_SANITIZE=ON -DZW_FUZZ=ON -DZW_BUILD_BENCH=OFF >/dev/null
+  -DBUILD_TESTING=ON -DZW_SANITIZE=ON -DZW_FUZZ=ON -DZW_BUILD_BENCH=OFF -DZW_WERROR=ON >/dev/null

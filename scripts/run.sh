@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh build
-./scripts/build.sh build -DBUILD_TESTING=OFF -DZW_BUILD_BENCH=OFF
+./scripts/build.sh build -DBUILD_TESTING=OFF -DZW_BUILD_BENCH=OFF -DZW_WERROR=ON
 echo "==> Starting build/src/app/zechwert"
 exec build/src/app/zechwert "$@"

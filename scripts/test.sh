@@ -14,7 +14,7 @@ jobs=$(nproc)
 # build tree, and CMake would keep that.
 echo "==> Configuring build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZW_BUILD_BENCH=ON \
-  -DZW_SANITIZE=OFF >/dev/null
+  -DZW_SANITIZE=OFF -DZW_WERROR=ON >/dev/null
 ./scripts/configure-asan.sh
 
 # Both trees at once, sharing one make job server, so that neither waits
