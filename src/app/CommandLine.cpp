@@ -9,13 +9,13 @@ QString usageText()
 {
     return QStringLiteral(
         "Aufruf: zechwert [ns]\n"
-        "       zechwert --help|--version\n"
+        "       zechwert -h|--help|--version\n"
         "\n"
         "Schätzt den Blutalkohol in Promille über 48 Stunden aus den Getränken,\n"
         "die man eingibt, und zeigt ihn als Tabelle und als Diagramm.\n"
         "\n"
         "  ns         ohne Startbild starten; gilt nur als erstes Argument\n"
-        "  --help     diese Hilfe\n"
+        "  -h, --help diese Hilfe\n"
         "  --version  Version und Copyright\n"
         "\n"
         "Weitere Argumente werden nicht beachtet. Läuft Zechwert schon, endet ein\n"
@@ -34,7 +34,7 @@ QString versionText()
 std::optional<QString> requestedInformation(const QStringList &argumentsAfterProgram)
 {
     for (const QString &argument : argumentsAfterProgram) {
-        if (argument == QLatin1String("--help"))
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
             return usageText();
         if (argument == QLatin1String("--version"))
             return versionText();

@@ -14,7 +14,7 @@ QString usageText();
 // The program name with its version, then the copyright line.
 QString versionText();
 
-// The text that "--help" or "--version" asks for, wherever it stands; the
+// The text that "--help" (or "-h") or "--version" asks for, wherever it stands; the
 // first of them counts. None for every other command line.
 std::optional<QString> requestedInformation(const QStringList &argumentsAfterProgram);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs the real zechwert with --help and --version: each prints its text and
+# Runs the real zechwert with --help, -h and --version: each prints its text and
 # ends at once, with no window, no lock file and no settings file.
 set -uo pipefail
 
@@ -25,11 +25,13 @@ run() {
     timeout 2 "$program" "$@" >"$work/out" 2>"$work/err"
 }
 
-run offscreen --help
-status=$?
-[ "$status" -eq 0 ] || fail "--help: exit status $status ($(cat "$work/err"))"
-[ "$(head -n 1 "$work/out")" = "Aufruf: zechwert [ns]" ] || fail "--help: no usage text"
-[ ! -s "$work/err" ] || fail "--help: error output: $(cat "$work/err")"
+for option in --help -h; do
+  run offscreen "$option"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$option: exit status $status ($(cat "$work/err"))"
+  [ "$(head -n 1 "$work/out")" = "Aufruf: zechwert [ns]" ] || fail "$option: no usage text"
+  [ ! -s "$work/err" ] || fail "$option: error output: $(cat "$work/err")"
+done
 
 # Qt would abort on a platform plugin that does not exist, had it started.
 run keinplugin ns --version

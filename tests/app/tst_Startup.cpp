@@ -149,11 +149,13 @@ void TestStartup::requestedInformation_data()
     QTest::newRow("no arguments") << QStringList{} << start;
     QTest::newRow("ns") << QStringList{"ns"} << start;
     QTest::newRow("help") << QStringList{"--help"} << "Aufruf: zechwert [ns]";
+    QTest::newRow("short help") << QStringList{"-h"} << "Aufruf: zechwert [ns]";
     QTest::newRow("version") << QStringList{"--version"} << "zechwert 2.02";
     QTest::newRow("after ns") << QStringList{"ns", "--version"} << "zechwert 2.02";
     QTest::newRow("the first of both counts")
         << QStringList{"--version", "--help"} << "zechwert 2.02";
-    QTest::newRow("written differently") << QStringList{"--HELP", "-version", "--help=1"} << start;
+    QTest::newRow("written differently")
+        << QStringList{"--HELP", "-version", "--help=1", "-H"} << start;
 }
 
 void TestStartup::requestedInformation()
