@@ -84,6 +84,8 @@ for program in zechwert zechwert-calc; do
   # Rendered, so that an option typed with a plain "-" (a hyphen in print) shows.
   LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -l "$page" >"$work/page" 2>"$work/warnings"
   [ ! -s "$work/warnings" ] || fail "$program.1: $(cat "$work/warnings")"
+  # mandoc, which renders the pages on other systems, reads more strictly.
+  mandoc -T lint -W warning "$page" >"$work/lint" 2>&1 || fail "$program.1: $(cat "$work/lint")"
   for section in NAME ÜBERSICHT BESCHREIBUNG OPTIONEN DATEIEN EXIT-STATUS BEISPIEL; do
     grep -qx "$section" "$work/page" || fail "$program.1: no section $section"
   done
