@@ -23,11 +23,17 @@ function(zw_render_icons svg)
           RENAME ${ZW_APP_ID}.svg)
 endfunction()
 
-# One rendered size as the window icon :/icons/zechwert.png.
+# Every rendered size as a window icon, :/icons/zechwert-<N>.png, so that
+# neither a title bar nor a task switcher scales one picture.
 function(zw_desktop_identity target)
-  set(png ${ZW_ICON_DIR}/64x64/apps/${ZW_APP_ID}.png)
-  set_source_files_properties(${png} PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS zechwert.png)
-  qt_add_resources(${target} icons PREFIX /icons FILES ${png} OUTPUT_TARGETS resources)
+  set(pngs "")
+  foreach(size IN LISTS ZW_ICON_SIZES)
+    set(png ${ZW_ICON_DIR}/${size}x${size}/apps/${ZW_APP_ID}.png)
+    set_source_files_properties(${png} PROPERTIES GENERATED TRUE
+                                QT_RESOURCE_ALIAS zechwert-${size}.png)
+    list(APPEND pngs ${png})
+  endforeach()
+  qt_add_resources(${target} icons PREFIX /icons FILES ${pngs} OUTPUT_TARGETS resources)
   foreach(user IN LISTS resources ITEMS ${target})
     add_dependencies(${user} zw_icons)
   endforeach()

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -41,7 +42,10 @@ constexpr int ExposeTimeoutMs = 1000;
 
 void setProgramIcon()
 {
-    QApplication::setWindowIcon(QIcon(graphics::readPng(QStringLiteral(":/icons/zechwert.png"))));
+    QIcon icon;
+    for (const QFileInfo &size : QDir(QStringLiteral(":/icons")).entryInfoList())
+        icon.addPixmap(graphics::readPng(size.filePath()));
+    QApplication::setWindowIcon(icon);
 }
 
 bool isExposed(const QWidget &window)

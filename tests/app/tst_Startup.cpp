@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <ctime>
 #include <initializer_list>
 #include <memory>
@@ -398,7 +399,12 @@ void TestStartup::titleAndLockReport()
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Zechwert"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.zechwert.zechwert"));
     QCOMPARE(int(sink.messages.size()), messages);
-    QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(64, 64)).size(), QSize(64, 64));
+    QList<QSize> iconSizes = QGuiApplication::windowIcon().availableSizes();
+    std::sort(iconSizes.begin(), iconSizes.end(),
+              [](QSize a, QSize b) { return a.width() < b.width(); });
+    const QList<QSize> hicolorSizes{{16, 16}, {22, 22}, {24, 24},   {32, 32},
+                                    {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    QCOMPARE(iconSizes, hicolorSizes);
     if (messages == 0)
         return;
     const core::Message &message = sink.messages.front();
