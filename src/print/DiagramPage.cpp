@@ -9,9 +9,12 @@
 #include "model/PerMilleAnswer.h"
 #include "print/OutputFile.h"
 #include "print/PageDocument.h"
+#include "print/PdfDate.h"
 
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QUuid>
 #include <algorithm>
 
 void DocumentTarget::ApplyFont(const QFont &font)
@@ -153,6 +156,18 @@ QString pdfTarget(const QString &path)
     return *file;
 }
 
+// Qt 6.8 gives each PDF a new random id; one made from the fixed time keeps
+// two pages of one input alike.
+void setDocumentId([[maybe_unused]] QPdfWriter &writer,
+                   [[maybe_unused]] const std::optional<QDateTime> &epoch)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (epoch)
+        writer.setDocumentId(
+            QUuid::createUuidV5(QUuid(), QByteArray::number(epoch->toSecsSinceEpoch())));
+#endif
+}
+
 } // namespace
 
 int diagramHeight(QSize picture)
@@ -251,13 +266,22 @@ QString jobName()
 void writePdf(QIODevice &device, const QPageLayout &layout, int resolution,
               const PrintPageData &data)
 {
-    QPdfWriter writer(&device);
-    writer.setResolution(resolution);
-    writer.setPageLayout(layout);
-    writer.setTitle(jobName());
-    PageDocument document(writer);
-    configureDocument(document);
-    printPage(document, data);
+    const std::optional<QDateTime> epoch = sourceDateEpoch();
+    QBuffer page;
+    page.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&page);
+        writer.setResolution(resolution);
+        writer.setPageLayout(layout);
+        writer.setTitle(jobName());
+        setDocumentId(writer, epoch);
+        PageDocument document(writer);
+        configureDocument(document);
+        printPage(document, data);
+    }
+    const QByteArray bytes = epoch ? withDocumentDates(page.data(), *epoch) : page.data();
+    if (device.write(bytes) != bytes.size())
+        failJob();
 }
 
 void savePdf(const QString &path, const QPageLayout &layout, int resolution,

@@ -118,7 +118,8 @@ inline constexpr int PdfResolution = 1200;
 // The job name of the page.
 QString jobName();
 
-// Writes the page as PDF to a device that is open for writing.
+// Writes the page as PDF to a device that is open for writing. With
+// SOURCE_DATE_EPOCH set, its dates are that time (see PdfDate.h).
 void writePdf(QIODevice &device, const QPageLayout &layout, int resolution,
               const PrintPageData &data);
 

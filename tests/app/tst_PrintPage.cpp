@@ -27,6 +27,7 @@
 #include <QtTest>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <sys/resource.h>
 #include <vector>
 
@@ -345,6 +346,8 @@ private Q_SLOTS:
     void calcPdfWithoutDrinkHasNoAnswer();
     void longestLitresShowWhole();
     void darkDesktopPrintsLightPage();
+    void sourceDateEpochSetsCreationDate_data();
+    void sourceDateEpochSetsCreationDate();
 
 private:
     RecordingSink m_sink;
@@ -998,4 +1001,42 @@ void tst_PrintPage::darkDesktopPrintsLightPage()
 }
 
 QTEST_MAIN(tst_PrintPage)
+// The date QPdfWriter writes ends in "Z" in UTC and in an offset elsewhere;
+// either way the time of SOURCE_DATE_EPOCH replaces it, and a second save
+// one second later gives the same bytes.
+void tst_PrintPage::sourceDateEpochSetsCreationDate_data()
+{
+    QTest::addColumn<QByteArray>("timeZone");
+    QTest::addColumn<QByteArray>("date");
+    QTest::newRow("UTC") << QByteArray("UTC") << QByteArray("(D:20231114221320Z)");
+    QTest::newRow("Berlin") << QByteArray("Europe/Berlin")
+                            << QByteArray("(D:20231114221320+00'00')");
+}
+
+void tst_PrintPage::sourceDateEpochSetsCreationDate()
+{
+    QFETCH(QByteArray, timeZone);
+    QFETCH(QByteArray, date);
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", timeZone);
+    tzset();
+    qputenv("SOURCE_DATE_EPOCH", "1700000000");
+    QTemporaryDir dir;
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    QByteArray pages[2];
+    for (QByteArray &bytes : pages) {
+        const QString path = dir.filePath(QStringLiteral("page.pdf"));
+        print::savePdf(path, layout, 300, pageData());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+        QTest::qWait(1000);
+    }
+    qunsetenv("SOURCE_DATE_EPOCH");
+    qputenv("TZ", oldZone);
+    tzset();
+    QVERIFY2(pages[0].contains("/CreationDate " + date), pages[0].left(300).constData());
+    QVERIFY(pages[0] == pages[1]);
+}
+
 #include "tst_PrintPage.moc"

@@ -160,6 +160,16 @@ alone --drink 0/0,5/5
 expect_status 0 $? "text without drawing program"
 [ "$(wc -l <"$work/out")" -eq 97 ] || fail "text without drawing program: not 97 lines"
 
+# With SOURCE_DATE_EPOCH, two pages of one input are the same bytes.
+for run in 1 2; do
+  SOURCE_DATE_EPOCH=1700000000 calc --kg 80 --drink 0/0,5/5 --pdf "$work/seite-$run.pdf"
+  expect_status 0 $? "page $run with SOURCE_DATE_EPOCH"
+  sleep 1
+done
+cmp -s "$work/seite-1.pdf" "$work/seite-2.pdf" || fail "two pages with SOURCE_DATE_EPOCH differ"
+grep -aq '/CreationDate (D:20231114221320' "$work/seite-1.pdf" ||
+  fail "page with SOURCE_DATE_EPOCH: not its creation date"
+
 # Beside the program it takes over the process with the whole command line.
 mv "$work/here/zechwert-calc-draw" "$work/alone/"
 alone --kg 80 --pdf "$work/seite mit Leerzeichen.pdf" --drink "0/0,5/5/Bier vom Fass"
