@@ -64,6 +64,10 @@ export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache TMPDIR=$work/tmp
 export XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A home that is a file, where nothing can be written, not even by root: as
+# a package build's HOME=/nonexistent, and nothing may need it.
+export HOME=$work/home
+touch "$HOME"
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
