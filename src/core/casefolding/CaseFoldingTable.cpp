@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the table of Qt's simple case foldings for the Qt-free name
-// comparison, so that both compare names alike. Run through
-// scripts/make-case-folding-table.sh when Qt's Unicode data changes.
+// comparison, so that both compare names alike. Run at build time, since
+// each Qt brings the Unicode data of its day (6.4 and 6.8 differ).
 #include <QChar>
 #include <QtGlobal>
 #include <cstdio>
@@ -13,10 +13,7 @@ int main(int argc, char *argv[])
     std::FILE *out = std::fopen(argv[1], "w");
     if (out == nullptr)
         return 1;
-    std::fprintf(out,
-                 "// Qt %s's simple case foldings, written by "
-                 "scripts/make-case-folding-table.sh.\n",
-                 qVersion());
+    std::fprintf(out, "// Qt %s's simple case foldings, written at build time.\n", qVersion());
     for (char32_t code = 0; code <= QChar::LastValidCodePoint; ++code) {
         const char32_t folded = QChar::toCaseFolded(code);
         if (folded != code)
