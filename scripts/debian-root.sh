@@ -9,6 +9,9 @@
 new_root() {
   local release=$1 dir
   dir=$(mktemp -d "${TMPDIR:-/var/tmp}/zechwert-$release.XXXXXX")
+  # The root's / as on a machine: mktemp's 0700 kept every other user out
+  # of the whole system.
+  chmod 755 "$dir"
   echo "==> Making a fresh $release minbase root in $dir" >&2
   if ! debootstrap --variant=minbase "$release" "$dir" ${ZW_DEBIAN_MIRROR:+"$ZW_DEBIAN_MIRROR"} \
     >"$dir.log" 2>&1; then
