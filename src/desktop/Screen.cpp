@@ -10,6 +10,7 @@ namespace desktop {
 namespace {
 
 int widthOverride = 0;
+QList<QRect> areasOverride;
 
 QScreen *primaryScreen()
 {
@@ -53,8 +54,15 @@ void setScreenWidthForTesting(int width)
     widthOverride = width;
 }
 
+void setAvailableAreasForTesting(const QList<QRect> &areas)
+{
+    areasOverride = areas;
+}
+
 QList<QRect> availableAreas()
 {
+    if (!areasOverride.isEmpty())
+        return areasOverride;
     const QScreen *primary = primaryScreen();
     if (primary == nullptr)
         return {};

@@ -18,6 +18,8 @@ qreal devicePixelRatio();
 // The screens' areas without their panels, the primary screen's first;
 // none without a GUI application.
 QList<QRect> availableAreas();
+// Tests give areas of their own; none restores the screens'.
+void setAvailableAreasForTesting(const QList<QRect> &areas);
 // The available area of the screen under the frame's centre, else of the
 // nearest screen; an empty rectangle without screens.
 QRect availableAreaOf(const QRect &frame);

@@ -388,10 +388,22 @@ void TfrmDiag::setFirstCommandStates()
     showLimitPreset();
 
     fitToScreen();
-    if (desktop::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
+    if (desktop::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth || !zoomedInFrame())
         mGroesser->setEnabled(false);
     if (m_settings.DiagBfrm == SmallestWindowWidth)
         mKleiner->setEnabled(false);
+}
+
+std::optional<QRect> TfrmDiag::zoomedInFrame() const
+{
+    QRect frame = desktop::outerGeometry(this);
+    frame.setSize(QSize(m_settings.DiagBfrm + ZoomStepWidth, m_settings.DiagHfrm + ZoomStepHeight));
+    const QRect area = desktop::availableAreaOf(frame);
+    if (area.isEmpty())
+        return frame;
+    if (frame.width() > area.width() || frame.height() > area.height())
+        return std::nullopt;
+    return desktop::fittedFrame(frame, area);
 }
 
 // One zoom step of the window and the diagram, without drawing.
@@ -453,11 +465,14 @@ void TfrmDiag::DiagMouseMove()
 
 void TfrmDiag::sbPlusClick()
 {
-    if (desktop::screenWidth() > m_settings.DiagBfrm + ZoomStepWidth) {
+    const std::optional<QRect> zoomed = zoomedInFrame();
+    if (desktop::screenWidth() > m_settings.DiagBfrm + ZoomStepWidth && zoomed) {
         stepSizes(1);
         applyWindowSizes();
+        if (zoomed->topLeft() != desktop::outerGeometry(this).topLeft())
+            desktop::setOuterPosition(this, zoomed->topLeft());
     }
-    if (desktop::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth)
+    if (desktop::screenWidth() < m_settings.DiagBfrm + ZoomStepWidth || !zoomedInFrame())
         mGroesser->setEnabled(false);
     mKleiner->setEnabled(true);
 }

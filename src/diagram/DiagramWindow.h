@@ -6,8 +6,10 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -70,6 +72,9 @@ private:
     void stepSizes(int steps);
     void applyWindowSizes();
     void fitToScreen();
+    // The frame one zoom step larger, moved as far as it must to stay on the
+    // available area of its screen; none where it would not fit there.
+    std::optional<QRect> zoomedInFrame() const;
 
     void sbPlusClick();
     void sbMinusClick();

@@ -183,6 +183,8 @@ private Q_SLOTS:
 
     void zoomIn_data();
     void zoomIn();
+    void zoomIn_staysOnTheArea_data();
+    void zoomIn_staysOnTheArea();
     void zoomIn_exactFitChangesNothing();
     void zoomOut_data();
     void zoomOut();
@@ -230,6 +232,7 @@ void TestDiagramWindow::init()
 {
     bridge::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
     desktop::setScreenWidthForTesting(1024);
+    desktop::setAvailableAreasForTesting({});
 }
 
 void TestDiagramWindow::creation_appliesEverySetting()
@@ -522,6 +525,7 @@ void TestDiagramWindow::zoomIn()
     QFETCH(std::vector<int>, widths);
 
     desktop::setScreenWidthForTesting(screenWidth);
+    desktop::setAvailableAreasForTesting({QRect(0, 0, screenWidth, 768)});
     AppSettings settings;
     TfrmDiag window(settings);
     showWindow(window);
@@ -538,6 +542,49 @@ void TestDiagramWindow::zoomIn()
     QTRY_COMPARE(desktop::outerGeometry(&window).size(), QSize(widths.back(), 270 + 30 * n));
     QCOMPARE(window.Diag()->geometry(), QRect(0, 32, 434 + 96 * n, 170 + 30 * n));
     QCOMPARE(desktop::outerGeometry(&window).topLeft(), QPoint(0, 0));
+}
+
+void TestDiagramWindow::zoomIn_staysOnTheArea_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<std::vector<int>>("widths");
+
+    QTest::newRow("moved back from the corner") << QRect(0, 0, 1024, 768) << QPoint(600, 500)
+                                                << std::vector<int>{538, 634, 730, 826, 922, 1018};
+    QTest::newRow("a second screen") << QRect(1024, 0, 1024, 768) << QPoint(1700, 600)
+                                     << std::vector<int>{538, 634, 730, 826, 922, 1018};
+    QTest::newRow("no height for a fifth step")
+        << QRect(0, 0, 1024, 400) << QPoint(0, 0) << std::vector<int>{538, 634, 730, 826};
+}
+
+// A step that would reach past the available area moves the window back
+// onto it; one that cannot fit there is refused and its command disabled.
+void TestDiagramWindow::zoomIn_staysOnTheArea()
+{
+    QFETCH(QRect, area);
+    QFETCH(QPoint, stored);
+    QFETCH(std::vector<int>, widths);
+    desktop::setScreenWidthForTesting(1024);
+    desktop::setAvailableAreasForTesting({area});
+    AppSettings settings;
+    settings.DiagLeft = stored.x();
+    settings.DiagTop = stored.y();
+    TfrmDiag window(settings);
+    showWindow(window);
+
+    const auto steps =
+        clickWhileEnabled<int>(button(window, "sbPlus"), [&settings] { return settings.DiagBfrm; });
+
+    QCOMPARE(steps, widths);
+    QVERIFY(pairDisabled(window, "sbPlus", "mGroesser"));
+    QTRY_COMPARE(desktop::outerGeometry(&window).size(), QSize(widths.back(), settings.DiagHfrm));
+    QTRY_VERIFY2(area.contains(desktop::outerGeometry(&window)),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(desktop::outerGeometry(&window).x())
+                                .arg(desktop::outerGeometry(&window).y())
+                                .arg(desktop::outerGeometry(&window).width())
+                                .arg(desktop::outerGeometry(&window).height())));
 }
 
 void TestDiagramWindow::zoomIn_exactFitChangesNothing()
