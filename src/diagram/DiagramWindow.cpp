@@ -523,7 +523,7 @@ void TfrmDiag::stepLimit(long double delta)
 
 void TfrmDiag::buildLimitPresets(QMenu *menu)
 {
-    QMenu *presets = menu->addMenu(QStringLiteral("Grenzwert"));
+    QMenu *presets = menu->addMenu(QStringLiteral("G&renzwert"));
     presets->setObjectName(QStringLiteral("Grenzwert1"));
     for (const int tenths : LimitPresetTenths) {
         const QString caption = QStringLiteral("%1,%2 \u2030").arg(tenths / 10).arg(tenths % 10);

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -864,7 +865,19 @@ void TestDiagramWindow::limitPresets_menu()
     TfrmDiag window(settings);
     const QList<QAction *> diagram = part<QMenu>(window, "Diagramm1")->actions();
     QMenu *presets = part<QMenu>(window, "Grenzwert1");
-    QCOMPARE(presets->title(), QStringLiteral("Grenzwert"));
+    QCOMPARE(presets->title(), QStringLiteral("G&renzwert"));
+    // Every item of the menu is reached by a letter of its own.
+    QSet<QChar> letters;
+    for (const QAction *entry : diagram) {
+        if (entry->isSeparator())
+            continue;
+        const qsizetype mark = entry->text().indexOf(u'&');
+        QVERIFY2(mark >= 0, qPrintable(entry->text()));
+        letters.insert(entry->text().at(mark + 1).toLower());
+    }
+    QCOMPARE(letters.size(), static_cast<qsizetype>(std::count_if(
+                                 diagram.begin(), diagram.end(),
+                                 [](const QAction *entry) { return !entry->isSeparator(); })));
     QCOMPARE(diagram.indexOf(presets->menuAction()), diagram.indexOf(item(window, "mRunter")) + 1);
     QStringList captions;
     for (const QAction *preset : presets->actions())
