@@ -31,11 +31,11 @@ bool InputKind::eventFilter(QObject *watched, QEvent *event)
             watchList(static_cast<QChildEvent *>(event)->child());
         break;
     case QEvent::KeyPress:
+    case QEvent::Wheel:
         m_keyboard = true;
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
         m_keyboard = false;
         break;
     default:

@@ -6,7 +6,9 @@
 class QComboBox;
 
 // Remembers whether the user last worked the watched choosers with the
-// keyboard or with the mouse, so that a choice can tell how it was made.
+// keyboard or with clicks of the mouse, so that a choice can tell how it was
+// made. The wheel counts as the keyboard: it works only on a chooser with
+// the focus, and the next notch needs the focus still there.
 class InputKind : public QObject {
 public:
     using QObject::QObject;

@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <functional>
 #include <map>
 #include <memory>
@@ -212,6 +213,8 @@ private Q_SLOTS:
     void leavingTheGridParksItsSelection();
     void keyboardChoiceKeepsTheFocus_data();
     void keyboardChoiceKeepsTheFocus();
+    void wheelStepsAndKeepsTheFocus_data();
+    void wheelStepsAndKeepsTheFocus();
     void mouseChoiceInAListOpenedByKeyboard();
     void returnInAnOpenListOnlyChooses();
     void tabVisitsEveryControlInOrder();
@@ -781,6 +784,41 @@ void TestMainWindow::keyboardChoiceKeepsTheFocus()
     QVERIFY(chooser->hasFocus());
     if (control == "cbPerson")
         QCOMPARE(program.model().Person().Sex, TSex::Woman);
+}
+
+void TestMainWindow::wheelStepsAndKeepsTheFocus_data()
+{
+    keyboardChoiceKeepsTheFocus_data();
+}
+
+// Notch by notch, as a wheel under the pointer does: over the text field of
+// the litres chooser, on the chooser itself elsewhere.
+void TestMainWindow::wheelStepsAndKeepsTheFocus()
+{
+    QFETCH(QString, control);
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    auto *chooser = program.main.findChild<QComboBox *>(control);
+    chooser->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(chooser->hasFocus());
+    QWidget *under = chooser->childAt(chooser->rect().center());
+
+    // Down a notch, then up again, each passed on from the widget under the
+    // pointer as long as none claims it, as the window system's wheel is.
+    for (const int delta : {-120, 120}) {
+        for (QWidget *target = under != nullptr ? under : chooser; target != nullptr;
+             target = target->parentWidget()) {
+            const QPointF at = target->rect().center();
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+            if (wheel.isAccepted())
+                break;
+        }
+        QCOMPARE(chooser->currentIndex(), delta < 0 ? 1 : 0);
+        QVERIFY2(chooser->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
+    }
 }
 
 // The list tells the mouse from the keys, whatever opened it.

@@ -10,12 +10,19 @@
 
 namespace {
 
+// As the window system's wheel reaches the control: a widget that leaves it
+// unclaimed passes it on to its parent.
 void turnWheel(QWidget &control)
 {
     const QPointF centre = QRectF(control.rect()).center();
-    QWheelEvent wheel(centre, control.mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&control, &wheel);
+    for (QWidget *under = &control; under != nullptr; under = under->parentWidget()) {
+        const QPointF at = under == &control ? centre : control.mapTo(under, centre);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &wheel);
+        if (wheel.isAccepted())
+            return;
+    }
 }
 
 } // namespace
@@ -25,6 +32,7 @@ class tst_Choosers : public QObject {
 
 private Q_SLOTS:
     void wheelNeedsTheFocus();
+    void wheelStepsAChooserThatTakesText();
 };
 
 void tst_Choosers::wheelNeedsTheFocus()
@@ -54,6 +62,25 @@ void tst_Choosers::wheelNeedsTheFocus()
     QTRY_VERIFY(chooser->hasFocus());
     turnWheel(*chooser);
     QCOMPARE(chooser->currentIndex(), 1);
+}
+
+// The wheel turns over the text field, which lies over most of the chooser.
+void tst_Choosers::wheelStepsAChooserThatTakesText()
+{
+    QWidget window;
+    auto *chooser = new QComboBox(&window);
+    chooser->setEditable(true);
+    chooser->addItems({QStringLiteral("0,02"), QStringLiteral("0,04")});
+    desktop::wheelOnlyWhenFocused(chooser);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    chooser->setFocus();
+    QTRY_VERIFY(chooser->hasFocus());
+
+    turnWheel(*chooser->lineEdit());
+    QCOMPARE(chooser->currentIndex(), 1);
+    QCOMPARE(chooser->currentText(), QStringLiteral("0,04"));
 }
 
 QTEST_MAIN(tst_Choosers)
