@@ -22,11 +22,13 @@
 #include "widgets/GlyphButton.h"
 #include "widgets/HelpWindow.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -167,6 +169,7 @@ void TfrmMain::nameControls()
         {mAusfuehren, "mAusfuehren"},
         {mLoeschen, "mLoeschen"},
         {mDrucken, "mDrucken"},
+        {mKopieren, "mKopieren"},
         {mHilfe, "mHilfe"},
         {mInfo, "mInfo"},
         {PopupMenu, "PopupMenu"},
@@ -180,6 +183,7 @@ void TfrmMain::setShortcuts()
 {
     mHilfe->setShortcut(Qt::Key_F1);
     mDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    mKopieren->setShortcut(QKeySequence::Copy);
     mEnde->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mAusfuehren->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     // Only while the drinks grid has the focus, for its selected row.
@@ -216,6 +220,7 @@ void TfrmMain::createMenus()
     mAusfuehren = calculation->addAction(QStringLiteral("&Ausführen"));
     mLoeschen = calculation->addAction(QStringLiteral("&Löschen"));
     mDrucken = calculation->addAction(QStringLiteral("&Drucken"));
+    mKopieren = calculation->addAction(QStringLiteral("Tabelle &kopieren"));
 
     QMenu *about = menuBar()->addMenu(QStringLiteral("&?"));
     mHilfe = about->addAction(QStringLiteral("&Hilfe"));
@@ -352,6 +357,7 @@ void TfrmMain::connectHandlers()
     connect(mAusfuehren, &QAction::triggered, this, &TfrmMain::sbCalcClick);
     connect(mLoeschen, &QAction::triggered, this, &TfrmMain::sbClearClick);
     connect(mDrucken, &QAction::triggered, this, &TfrmMain::sbDruckClick);
+    connect(mKopieren, &QAction::triggered, this, &TfrmMain::copyPerMilleTable);
     connect(mHilfe, &QAction::triggered, this, &TfrmMain::mHilfeClick);
     connect(mInfo, &QAction::triggered, this, &TfrmMain::mInfoClick);
     connect(EintragLoeschen, &QAction::triggered, this, &TfrmMain::EintragLoeschenClick);
@@ -369,6 +375,7 @@ void TfrmMain::connectHandlers()
         m_inputKind->watch(chooser);
 
     edKG->installEventFilter(this);
+    cbLiter->lineEdit()->installEventFilter(this);
     gGetraenk->installEventFilter(this);
     gGetraenk->viewport()->installEventFilter(this);
     gGetraenk->horizontalHeader()->viewport()->installEventFilter(this);
@@ -390,6 +397,22 @@ void TfrmMain::sbDruckClick()
     printDrinkingDiagram(this, pagePrinter(),
                          print::drinkingPageData(m_session.model(), m_settings,
                                                  printRowsOf(m_session.intake()), sbCalc->font()));
+}
+
+void TfrmMain::copyPerMilleTable()
+{
+    QStringList lines{QStringLiteral("Uhrzeit\tZechwert")};
+    const std::vector<std::string> &values = m_session.model().CurveTexts();
+    for (int slot = 0; slot < slotCount; ++slot)
+        lines << cbZeit->itemText(slot) + u'\t' + bridge::toQString(values[slot]);
+    QGuiApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
+}
+
+// A text field copies what is marked in it; with nothing marked, the copy
+// shortcut reaches the window's command.
+bool TfrmMain::copiesMarkedText(const QLineEdit &field, const QKeyEvent &key)
+{
+    return !key.matches(QKeySequence::Copy) || field.hasSelectedText();
 }
 
 void TfrmMain::mHilfeClick()
@@ -734,6 +757,12 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
             applySizeLimits();
         return false;
+    }
+    if (type == QEvent::ShortcutOverride && (watched == edKG || watched == cbLiter->lineEdit())) {
+        if (copiesMarkedText(*static_cast<QLineEdit *>(watched), *static_cast<QKeyEvent *>(event)))
+            return false;
+        event->ignore();
+        return true;
     }
     if (watched == EintragLoeschen && type == QEvent::Shortcut)
         return !chooseSelectedEntry();

@@ -122,6 +122,9 @@ private:
     void mEndeClick();
     void mDefinitionenClick();
     void sbDruckClick();
+    // The per-mille table as text, its times and values tab-separated.
+    void copyPerMilleTable();
+    static bool copiesMarkedText(const QLineEdit &field, const QKeyEvent &key);
     void mHilfeClick();
     void mInfoClick();
     TXPrint &pagePrinter();
@@ -162,6 +165,7 @@ private:
     QAction *mAusfuehren = nullptr;
     QAction *mLoeschen = nullptr;
     QAction *mDrucken = nullptr;
+    QAction *mKopieren = nullptr;
     QAction *mHilfe = nullptr;
     QAction *mInfo = nullptr;
     QMenu *PopupMenu = nullptr;

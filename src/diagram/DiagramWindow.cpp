@@ -330,6 +330,8 @@ bool TfrmDiag::eventFilter(QObject *watched, QEvent *event)
         tEditEnter(static_cast<QFocusEvent *>(event)->reason());
     else if (watched == tEdit && event->type() == QEvent::KeyPress)
         return tEditKeyPress(static_cast<QKeyEvent *>(event)->key());
+    else if (watched == tEdit && event->type() == QEvent::ShortcutOverride)
+        return leaveCopyToCommand(*static_cast<QKeyEvent *>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -622,6 +624,16 @@ bool TfrmDiag::tEditKeyPress(int key)
     if (key != Qt::Key_Up && key != Qt::Key_Down)
         return false;
     UpDownTime->step(key == Qt::Key_Up ? 1 : -1);
+    return true;
+}
+
+// The box would take the copy key for its own text, which is not the
+// user's to copy: the window's copy command comes first.
+bool TfrmDiag::leaveCopyToCommand(QKeyEvent &key)
+{
+    if (!key.matches(QKeySequence::Copy))
+        return false;
+    key.ignore();
     return true;
 }
 

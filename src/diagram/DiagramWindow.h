@@ -13,6 +13,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -96,6 +97,7 @@ private:
     void tEditEnter(Qt::FocusReason reason);
     // Up and Down step the start hour as the arrows do.
     bool tEditKeyPress(int key);
+    bool leaveCopyToCommand(QKeyEvent &key);
     void sbMaxAtMinutesClick(const QObject *sender);
     void showMaxAtMinutes(int minutes);
     void sbClipboardClick();

@@ -19,11 +19,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -215,6 +217,8 @@ private Q_SLOTS:
     void keyboardChoiceKeepsTheFocus();
     void wheelStepsAndKeepsTheFocus_data();
     void wheelStepsAndKeepsTheFocus();
+    void copyKeyCopiesTheTable_data();
+    void copyKeyCopiesTheTable();
     void mouseChoiceInAListOpenedByKeyboard();
     void returnInAnOpenListOnlyChooses();
     void tabVisitsEveryControlInOrder();
@@ -819,6 +823,42 @@ void TestMainWindow::wheelStepsAndKeepsTheFocus()
         QCOMPARE(chooser->currentIndex(), delta < 0 ? 1 : 0);
         QVERIFY2(chooser->hasFocus(), qPrintable(QApplication::focusWidget()->objectName()));
     }
+}
+
+void TestMainWindow::copyKeyCopiesTheTable_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *name : {"cbPerson", "edKG", "cbLiter", "cbZeit", "gGetraenk", "gZechwert"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Wherever the focus is, with no text marked: times and values, a tab
+// between them, a line for each row of the table.
+void TestMainWindow::copyKeyCopiesTheTable()
+{
+    QFETCH(QString, control);
+    Program program;
+    program.show();
+    program.addDrink(0, 9, 0);
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    auto *target = program.main.findChild<QWidget *>(control);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    for (QLineEdit *field : {program.ui.edKG, program.ui.cbLiter->lineEdit()})
+        field->deselect();
+    QGuiApplication::clipboard()->clear();
+
+    QTest::keySequence(&program.main, QKeySequence::Copy);
+
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), PerMilleModel::SlotCount + 2);
+    QCOMPARE(lines.front(), QStringLiteral("Uhrzeit\tZechwert"));
+    QCOMPARE(lines.at(2), QStringLiteral("12:30\t0,13"));
+    QCOMPARE(lines.at(97), QStringLiteral("12:00\t0,00"));
+    QCOMPARE(lines.back(), QString());
+    const QStringList values = program.tableTexts();
+    for (int row = 1; row <= PerMilleModel::SlotCount; ++row)
+        QCOMPARE(lines.at(row).section(u'\t', 1), values.at(row - 1).trimmed());
 }
 
 // The list tells the mouse from the keys, whatever opened it.

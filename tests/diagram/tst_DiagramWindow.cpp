@@ -698,6 +698,22 @@ void TestDiagramWindow::buttonAndItemRunTheSameCommand()
     QVERIFY(QTest::qWaitForWindowActive(&keyWindow));
     QTest::keySequence(&keyWindow, key);
     QCOMPARE(commandState(keyWindow, byKey), afterButton);
+
+    // Also with the focus in the start-hour box, which takes the copy key
+    // for its text otherwise, or on the diagram.
+    for (const char *focusName : {"tEdit", "Diag"}) {
+        QGuiApplication::clipboard()->clear();
+        AppSettings byKeyInControl = stored();
+        TfrmDiag window(byKeyInControl);
+        showWindow(window);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *target = window.findChild<QWidget *>(QString::fromLatin1(focusName));
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+        QTest::keySequence(&window, key);
+        QVERIFY2(commandState(window, byKeyInControl) == afterButton, focusName);
+    }
 }
 
 void TestDiagramWindow::disabledCommandIgnoresItsKey()
