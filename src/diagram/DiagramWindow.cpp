@@ -194,7 +194,7 @@ void TfrmDiag::buildToolbar(QWidget *client)
         speedButton("sbLinieMinus", 161, mRunter, Glyph::LineDown, QStringLiteral("Linie -"));
     sbFarben = widgets::flatButton(Panel1, "sbFarben", speedButtonRect(250),
                                    QStringLiteral("Diagrammfarben"));
-    sbFarben->setIcon(graphics::glyphIcon(Glyph::Colors));
+    sbFarben->setIcon(widgets::glyphIconOn(Glyph::Colors, Panel1->palette()));
     sbFarben->setAccessibleName(sbFarben->toolTip());
     sbClipboard = speedButton("sbClipboard", 345, mKopieren, Glyph::Clipboard,
                               QStringLiteral("Diagramm kopieren"));

@@ -3,7 +3,9 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace graphics {
@@ -41,6 +43,26 @@ QColor systemQColor(int index, const QPalette &palette)
             return palette.color(QPalette::Active, role);
     }
     return palette.color(QPalette::Active, QPalette::Window);
+}
+
+double linearChannel(double value)
+{
+    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(const QColor &color)
+{
+    return 0.2126 * linearChannel(color.redF()) + 0.7152 * linearChannel(color.greenF()) +
+           0.0722 * linearChannel(color.blueF());
+}
+
+QColor mixed(const QColor &from, const QColor &to, double share)
+{
+    const auto channel = [share](int a, int b) {
+        return static_cast<int>(std::lround(a + (b - a) * share));
+    };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()), from.alpha());
 }
 
 } // namespace
@@ -98,6 +120,28 @@ QPalette paperPalette()
 core::TColor fromQColor(const QColor &color)
 {
     return static_cast<core::TColor>(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
+double contrastRatio(const QColor &first, const QColor &second)
+{
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor withContrast(const QColor &color, const QColor &background, double ratio)
+{
+    const QColor target =
+        contrastRatio(background, Qt::black) < contrastRatio(background, Qt::white)
+            ? QColor(Qt::white)
+            : QColor(Qt::black);
+    constexpr int Steps = 64;
+    for (int step = 0; step < Steps; ++step) {
+        const QColor candidate = mixed(color, target, static_cast<double>(step) / Steps);
+        if (contrastRatio(candidate, background) >= ratio)
+            return candidate;
+    }
+    return mixed(color, target, 1.0);
 }
 
 } // namespace graphics

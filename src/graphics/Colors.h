@@ -28,4 +28,11 @@ QPalette diagramPalette(const QPalette &desktop);
 QPalette paperPalette();
 core::TColor fromQColor(const QColor &color);
 
+// The contrast ratio of two colours as WCAG 2 measures it, 1 to 21.
+double contrastRatio(const QColor &first, const QColor &second);
+// The colour itself where it has the ratio against the background already;
+// else mixed towards white on a dark background, towards black on a light
+// one, just far enough to reach it.
+QColor withContrast(const QColor &color, const QColor &background, double ratio);
+
 } // namespace graphics

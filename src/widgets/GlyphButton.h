@@ -7,10 +7,15 @@
 #include <QString>
 
 class QAction;
+class QPalette;
 class QToolButton;
 class QWidget;
 
 namespace widgets {
+
+// The glyph as it shows on a button of the palette: as drawn on a light
+// face, lightened to at least 3 : 1 against a dark one.
+QIcon glyphIconOn(graphics::Glyph glyph, const QPalette &palette);
 
 // A flat toolbar button that takes no focus, with a hint and 16-pixel icons.
 QToolButton *flatButton(QWidget *parent, const char *name, const QRect &geometry,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/HelpWindow.h"
 
+#include "graphics/Colors.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFileInfo>
@@ -21,6 +23,9 @@ static void registerHelpResources()
 namespace {
 
 const char *const PageStyle = "p.warnung { background-color: #fff3c4; color: #7a0000; }";
+const QColor WarningBackground(0xff, 0xf3, 0xc4);
+// Links are text: the ratio that text needs.
+constexpr double LinkContrast = 4.5;
 
 QToolButton *navigationButton(QWidget *window, const char *name, const QString &text)
 {
@@ -39,6 +44,17 @@ QAccessibleInterface *helpWindowAccessible(const QString &className, QObject *ob
         return nullptr;
     auto *window = qobject_cast<HelpWindow *>(object);
     return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
+// The palette's link colour, lightened on a dark page until it reads well,
+// and darkened where it would not on the warning's light yellow.
+QString linkStyle(const QPalette &palette)
+{
+    const QColor link = palette.color(QPalette::Link);
+    const QColor onPage = graphics::withContrast(link, palette.color(QPalette::Base), LinkContrast);
+    const QColor onWarning = graphics::withContrast(link, WarningBackground, LinkContrast);
+    return QStringLiteral(" a { color: %1; } p.warnung a { color: %2; }")
+        .arg(onPage.name(), onWarning.name());
 }
 
 } // namespace
@@ -103,7 +119,8 @@ void HelpWindow::createBrowser()
     // Every link goes through followLink, which keeps the reader inside the help.
     Browser->setOpenLinks(false);
     Browser->setOpenExternalLinks(false);
-    Browser->document()->setDefaultStyleSheet(QString::fromLatin1(PageStyle));
+    Browser->document()->setDefaultStyleSheet(QString::fromLatin1(PageStyle) +
+                                              linkStyle(Browser->palette()));
     connect(Browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     connect(Browser, &QTextBrowser::backwardAvailable, btZurueck, &QWidget::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, btVor, &QWidget::setEnabled);

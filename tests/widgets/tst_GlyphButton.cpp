@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/GlyphButton.h"
 
+#include "graphics/Colors.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QSignalSpy>
@@ -22,6 +24,8 @@ class tst_GlyphButton : public QObject {
 private Q_SLOTS:
     void followsItsCommand();
     void keepsCommandMenusNarrow();
+    void glyphsStandOutOnADarkFace_data();
+    void glyphsStandOutOnADarkFace();
 };
 
 // Enabled state and hint live in the command; the glyph stays through every
@@ -67,6 +71,47 @@ void tst_GlyphButton::keepsCommandMenusNarrow()
                          QStringLiteral("Berechnungen löschen"));
     QVERIFY(command->icon().isNull());
     QCOMPARE(shared.sizeHint(), plain.sizeHint());
+}
+
+void tst_GlyphButton::glyphsStandOutOnADarkFace_data()
+{
+    QTest::addColumn<int>("glyph");
+    QTest::newRow("limit up, green") << int(graphics::Glyph::LineUp);
+    QTest::newRow("limit down, green") << int(graphics::Glyph::LineDown);
+    QTest::newRow("colours") << int(graphics::Glyph::Colors);
+    QTest::newRow("print") << int(graphics::Glyph::Print);
+}
+
+// Every pixel of a stroke or fill at 3 : 1 against the lighter end of a dark toolbar; on
+// a light one the glyph is the drawing itself.
+void tst_GlyphButton::glyphsStandOutOnADarkFace()
+{
+    QFETCH(int, glyph);
+    const auto which = static_cast<graphics::Glyph>(glyph);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::Button, QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
+    const QColor face = dark.color(QPalette::Button).lighter(112);
+
+    const QImage shown = widgets::glyphIconOn(which, dark).pixmap(16).toImage();
+    int drawn = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            // The strokes and fills; their soft edges blend into the face.
+            if (pixel.alpha() < 128)
+                continue;
+            ++drawn;
+            QVERIFY2(graphics::contrastRatio(pixel, face) >= 3.0,
+                     qPrintable(pixel.name(QColor::HexArgb)));
+        }
+    }
+    QVERIFY(drawn > 0);
+
+    const QPalette light = graphics::lightPalette();
+    QCOMPARE(widgets::glyphIconOn(which, light).pixmap(16).toImage(),
+             graphics::glyphIcon(which).pixmap(16).toImage());
 }
 
 QTEST_MAIN(tst_GlyphButton)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "widgets/HelpWindow.h"
 
+#include "graphics/Colors.h"
+
 #include <QDir>
 #include <QSet>
 #include <QTextBlock>
@@ -8,6 +10,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +62,7 @@ class tst_HelpWindow : public QObject {
 
 private Q_SLOTS:
     void opensAtTheContents();
+    void linksReadWellOnADarkPage();
     void everyLinkLeadsToAPageOfTheHelp();
     void followsOnlyLinksInsideTheHelp_data();
     void followsOnlyLinksInsideTheHelp();
@@ -177,6 +182,36 @@ void tst_HelpWindow::helpCommandReusesTheOpenWindow()
     HelpWindow *reopened = ShowHelp(&mainWindow);
     QVERIFY(reopened != nullptr);
     QCOMPARE(reopened->Browser->source(), HelpWindow::contentsPage());
+}
+
+// The links reach 4,5 : 1 on a dark page and on the warning's yellow; a
+// light palette's own link colour stays on both.
+void tst_HelpWindow::linksReadWellOnADarkPage()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::Link, QColor(0x2a, 0x52, 0x7a));
+    const std::vector<std::pair<QPalette, bool>> palettes{{dark, true},
+                                                          {graphics::lightPalette(), false}};
+    for (const auto &[palette, isDark] : palettes) {
+        QApplication::setPalette(palette);
+        const HelpWindow window;
+        const QRegularExpression links(QStringLiteral(
+            " a \\{ color: (#[0-9a-f]{6}); \\} p.warnung a \\{ color: (#[0-9a-f]{6}); \\}"));
+        const QRegularExpressionMatch style =
+            links.match(window.Browser->document()->defaultStyleSheet());
+        QVERIFY(style.hasMatch());
+        const QColor onPage(style.captured(1));
+        const QColor onWarning(style.captured(2));
+        QVERIFY(graphics::contrastRatio(onPage, palette.color(QPalette::Base)) >= 4.5);
+        QVERIFY(graphics::contrastRatio(onWarning, QColor(0xff, 0xf3, 0xc4)) >= 4.5);
+        if (!isDark) {
+            QCOMPARE(onPage, palette.color(QPalette::Link));
+            QCOMPARE(onWarning, palette.color(QPalette::Link));
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 QTEST_MAIN(tst_HelpWindow)
