@@ -317,6 +317,8 @@ void TfrmMain::createInputRow()
 void TfrmMain::createPanel1()
 {
     Panel1->setFocusPolicy(Qt::ClickFocus);
+    // Where the focus rests after a choice made with the mouse.
+    Panel1->setAccessibleName(QStringLiteral("Getränkeliste und Zechwerttabelle"));
 
     gGetraenk = new StringGrid(4, 2, Panel1);
     gGetraenk->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -449,7 +451,7 @@ void TfrmMain::FormShow()
     cbLiter->setCurrentIndex(0);
     RefillTimeChooser(bridge::toQStringList(m_session.model().TimeLabels()));
     UpDateGZechwert();
-    FocusPanel();
+    cbPerson->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMain::followStartHour()
@@ -669,9 +671,18 @@ void TfrmMain::EintragLoeschenClick()
         return;
     m_session.clearSlot(Entries()[static_cast<std::size_t>(m_popupEntryIndex)].Slot);
     if (m_entryChosenByKeyboard)
-        gGetraenk->setFocus(Qt::OtherFocusReason);
+        stayOnARow(m_popupEntryIndex);
     else
         FocusPanel();
+}
+
+// The row that took the deleted one's place, or the last one, so the next
+// key works on a row the user sees marked.
+void TfrmMain::stayOnARow(int row)
+{
+    const int last = std::max(static_cast<int>(Entries().size()) - 1, 0);
+    gGetraenk->setFocus(Qt::OtherFocusReason);
+    gGetraenk->selectRow(std::min(row, last));
 }
 
 void TfrmMain::mEndeClick()

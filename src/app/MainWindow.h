@@ -113,6 +113,7 @@ private:
     // pos in the coordinates of gGetraenk.
     void gGetraenkMouseUp(Qt::MouseButton button, const QPoint &pos, const QPoint &screenPos);
     void EintragLoeschenClick();
+    void stayOnARow(int row);
     // The selected row of the drinks grid as the entry to delete; false
     // when no row with an entry is selected.
     bool chooseSelectedEntry();

@@ -4,6 +4,7 @@
 #include "bridge/Locale.h"
 #include "core/Errors.h"
 #include "desktop/ApplicationStyle.h"
+#include "desktop/FocusRing.h"
 #include "desktop/MessageBox.h"
 #include "graphics/Fonts.h"
 
@@ -42,6 +43,7 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     core::setDefaultMessageSink(&m_messageDialogs);
     setFont(graphics::formFont());
     setStyle(new ApplicationStyle);
+    new FocusRing(this);
 }
 
 Application::~Application()

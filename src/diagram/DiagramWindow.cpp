@@ -164,7 +164,8 @@ TfrmDiag::TfrmDiag(AppSettings &settings, Session &session, QWidget *parent)
 
     buildMenus();
     setFixedSize(DesignedClientWidth, DesignedClientHeight + menuBar()->sizeHint().height());
-    Panel1->setFocus();
+    // The chart is what the window is for, and its keys step the read-out.
+    m_diag->setFocus();
 
     FormCreate();
 }
@@ -179,6 +180,7 @@ void TfrmDiag::buildToolbar(QWidget *client)
     Panel1 = new ToolbarPanel(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFocusPolicy(Qt::ClickFocus);
+    Panel1->setAccessibleName(QStringLiteral("Werkzeugleiste"));
 
     using graphics::Glyph;
     const auto speedButton = [this](const char *name, int x, QAction *command, Glyph glyph,

@@ -221,6 +221,7 @@ private Q_SLOTS:
     void copyKeyCopiesTheTable();
     void mouseChoiceInAListOpenedByKeyboard();
     void returnInAnOpenListOnlyChooses();
+    void startsOnTheFirstInput();
     void tabVisitsEveryControlInOrder();
     void weightByKeyboard();
     void deleteAndMenuKeysOnTheDrinksList();
@@ -897,6 +898,19 @@ void TestMainWindow::returnInAnOpenListOnlyChooses()
     QCOMPARE(program.main.Entries().front().LitresText, QStringLiteral("  0,04"));
 }
 
+// With a ring around it that a user sees.
+void TestMainWindow::startsOnTheFirstInput()
+{
+    Program program;
+    program.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.main));
+    QTRY_VERIFY(program.ui.cbPerson->hasFocus());
+    const auto *ring = program.ui.Panel2->findChild<QWidget *>(QStringLiteral("FocusRing"));
+    QVERIFY(ring != nullptr);
+    QVERIFY(ring->isVisible());
+    QVERIFY(ring->geometry().contains(program.ui.cbPerson->geometry()));
+}
+
 void TestMainWindow::tabVisitsEveryControlInOrder()
 {
     Program program;
@@ -981,6 +995,11 @@ void TestMainWindow::deleteAndMenuKeysOnTheDrinksList()
     QCOMPARE(program.main.Entries().size(), 1u);
     QCOMPARE(program.main.Entries().front().Slot, 4);
     QCOMPARE(program.tableTexts(), program.modelTexts());
+    QVERIFY(ui.gGetraenk->hasFocus());
+    // The focus stays on a marked row, so the next key deletes again.
+    QCOMPARE(ui.gGetraenk->selectionModel()->selectedRows().size(), 1);
+    QTest::keyClick(ui.gGetraenk, Qt::Key_Delete);
+    QCOMPARE(program.main.Entries().size(), 0u);
     QVERIFY(ui.gGetraenk->hasFocus());
     QVERIFY(ui.EintragLoeschen->shortcut() == QKeySequence(Qt::Key_Delete));
 }

@@ -1139,7 +1139,8 @@ void TestDiagramWindow::startHour_clickPassesFocusOnTabKeepsIt()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto *box = part<QLineEdit>(window, "tEdit");
     QWidget *panel = part<QWidget>(window, "Panel1");
-    QTRY_VERIFY(panel->hasFocus());
+    // Arriving, the focus is on the chart, which a screen reader names.
+    QTRY_VERIFY(window.Diag()->hasFocus());
 
     QTest::mouseClick(box, Qt::LeftButton);
     QTRY_VERIFY(panel->hasFocus());
