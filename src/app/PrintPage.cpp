@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
@@ -21,6 +22,16 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
+
+// Qt proposes a whole file name for the file output only on X11; elsewhere,
+// as on Wayland, its field holds the folder alone, which the dialog then
+// refuses as the output file.
+void proposeOutputFile(const QPrintDialog &dialog)
+{
+    auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (field != nullptr && field->text().endsWith(u'/'))
+        field->setText(field->text() + print::jobName() + QStringLiteral(".pdf"));
+}
 
 } // namespace
 
@@ -46,6 +57,7 @@ bool execPrintDialog(QPrinter &printer, QWidget *parent)
     QPrintDialog dialog(&printer, parent);
     // One page: there is no range or selection to choose.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    proposeOutputFile(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -14,9 +14,11 @@
 #include "support/RecordingSink.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -334,6 +336,7 @@ private Q_SLOTS:
     void storedPrintSettings();
     void pagePictureIsTheDiagramWindows();
     void dialogKeepsFileOutput();
+    void fileOutputWorksAtOnce();
     void cancelledDialogPrintsNothing();
     void openDocumentRefusesPrinting();
     void printsOnePage();
@@ -669,6 +672,44 @@ void tst_PrintPage::dialogKeepsFileOutput()
     QVERIFY(shown);
     QVERIFY(options.testFlag(QAbstractPrintDialog::PrintToFile));
     QVERIFY(!options.testFlag(QAbstractPrintDialog::PrintPageRange));
+}
+
+// The offscreen platform, like Wayland, is not X11, where alone Qt proposes
+// a file name of its own.
+void tst_PrintPage::fileOutputWorksAtOnce()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QPrinter printer;
+    printer.setDocName(print::jobName());
+    QWidget parent;
+    QString proposed;
+    QTimer::singleShot(0, this, [&proposed] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        const auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (printers != nullptr && field != nullptr) {
+            printers->setCurrentIndex(printers->count() - 1); // the file output
+            proposed = field->text();
+        }
+        dialog->accept();
+    });
+    // A refused file name would keep the dialog open; the guard ends the test then.
+    QTimer::singleShot(5000, this, [] {
+        while (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+
+    const bool accepted = execPrintDialog(printer, &parent);
+    qputenv("HOME", realHome);
+    QCOMPARE(proposed, home.filePath(QStringLiteral("Trinkdiagramm.pdf")));
+    QVERIFY(accepted);
+    QCOMPARE(printer.outputFileName(), proposed);
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
 }
 
 void tst_PrintPage::cancelledDialogPrintsNothing()
