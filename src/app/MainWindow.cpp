@@ -12,6 +12,7 @@
 #include "desktop/Application.h"
 #include "desktop/Choosers.h"
 #include "desktop/MessageBox.h"
+#include "desktop/Platform.h"
 #include "desktop/Screen.h"
 #include "desktop/WindowFrame.h"
 #include "desktop/WindowPlacement.h"
@@ -698,13 +699,16 @@ void TfrmMain::mDefinitionenClick()
 }
 
 // What is stored fits the screen the window is on, even after a window
-// manager maximised it or moved its frame off the edge.
+// manager maximised it or moved its frame off the edge. A position the window
+// system does not report stays as it was.
 void TfrmMain::collectGeometry()
 {
     const QRect outer = desktop::outerGeometry(this);
     const QRect main = desktop::fittedFrame(outer, desktop::availableAreaOf(outer));
-    m_settings.MainTop = main.top();
-    m_settings.MainLeft = main.left();
+    if (desktop::windowPositionsKnown()) {
+        m_settings.MainTop = main.top();
+        m_settings.MainLeft = main.left();
+    }
     m_settings.MainHeight = main.height();
     Q_EMIT storingSettings();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagram/DiagramWindow.h"
 
+#include "desktop/Platform.h"
 #include "desktop/Screen.h"
 #include "desktop/WindowFrame.h"
 #include "desktop/WindowPlacement.h"
@@ -445,8 +446,11 @@ void TfrmDiag::StoreGeometry()
 {
     const QRect outer = desktop::outerGeometry(this);
     const QRect onScreen = desktop::fittedFrame(outer, desktop::availableAreaOf(outer));
-    m_settings.DiagTop = onScreen.top();
-    m_settings.DiagLeft = onScreen.left();
+    // A position the window system does not report stays as it was.
+    if (desktop::windowPositionsKnown()) {
+        m_settings.DiagTop = onScreen.top();
+        m_settings.DiagLeft = onScreen.left();
+    }
     m_settings.DiagHfrm = outer.height();
     m_settings.DiagBfrm = outer.width();
     m_settings.DiagHdiag = m_diag->height();
