@@ -21,6 +21,7 @@ test=(
   libbenchmark-dev
   locales # the German locale's sources, for a test under a decimal comma
   xvfb xauth xdotool imagemagick x11-utils openbox
+  weston xwayland qt6-wayland # a Wayland session for the end-to-end run
   valgrind # the start-up benchmark counts instructions with callgrind
   dbus # each end-to-end script's own session bus
   at-spi2-core python3-pyatspi # the screen reader's view over AT-SPI

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "desktop/Application.h"
+#include "desktop/Platform.h"
 #include "diagram/DiagramWindow.h"
 #include "instance/InstanceLock.h"
 #include "instance/InstanceRaise.h"
@@ -50,7 +51,9 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    desktop::Application app(argc, argv);
+    // Qt takes its platform from the command line when the application is made.
+    desktop::PlatformArguments platformArguments(argc, argv, desktop::processEnvironment);
+    desktop::Application app(platformArguments.count(), platformArguments.values());
     app::initialiseApplication(app, instanceLock);
     AppSettings settings;
     DrinkTable drinks;
