@@ -2,15 +2,35 @@
 #include "desktop/WindowFrame.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace desktop {
 namespace {
 
+// Weston's X window manager draws its shadows into the frames and tells
+// nothing of their size, so Qt counts the shadows as decoration: 38 pixels
+// on each side and below. No window manager's border is that thick; such a
+// frame counts as none, else the window would shrink by the shadows.
+constexpr int ThickestBorder = 24;
+
+QMargins decorationOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const bool believable =
+        std::max({margins.left(), margins.right(), margins.bottom()}) <= ThickestBorder;
+    return believable ? margins : QMargins();
+}
+
 QSize decorationSize(const QWidget *window)
 {
-    return window->frameGeometry().size() - window->size();
+    const QMargins margins = decorationOf(window);
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
 bool hasFixedSize(const QWidget *window)
@@ -105,7 +125,7 @@ DecorationWatcher *watcherOf(QWidget *window)
 
 QRect outerGeometry(const QWidget *window)
 {
-    return window->frameGeometry();
+    return window->geometry().marginsAdded(decorationOf(window));
 }
 
 void setOuterSize(QWidget *window, const QSize &frame)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # In a Wayland session, under weston's headless backend with its X server:
-# the program takes XWayland by itself, where it can place its windows, and
-# a second start ends at once without a second window. Forced onto native
+# the program takes XWayland by itself, where it can place its windows,
+# shows them whole, and a second start ends at once without a second window. Forced onto native
 # Wayland, which reports no window positions, it stores the positions it
 # placed the windows at, not the 0, 0 that Qt reports there.
 # Usage: e2e_wayland.sh PROGRAM_FOLDER
@@ -69,6 +69,20 @@ wait_for_window '^Zechwert$' "$t0" 20000 >/dev/null
 wait_for_window '^Trinkdiagramm$' "$t0" 20000 >/dev/null
 wait_until 30 "weston does not show the main window" weston_shows Zechwert
 echo "ok: both windows are on XWayland"
+
+# Weston draws shadows into the frames it gives X windows and names no frame
+# extents; counted as decoration they would cut the windows. The clients
+# keep at least what they have under openbox, which names its border.
+client_size() { xwininfo -id "$(window_of "$1")" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}'; }
+check_not_cut() {
+    local width height
+    read -r width height <<<"$(client_size "$1")"
+    echo "$1: client $width x $height"
+    [ "$width" -ge "$2" ] && [ "$height" -ge "$3" ] || fail "the window '$1' is cut to $width x $height"
+}
+sleep 2.5 # the decoration is followed for two seconds after showing
+check_not_cut '^Zechwert$' 491 194
+check_not_cut '^Trinkdiagramm$' 440 249
 
 status=0
 timeout 5 "$program" ns >>"$work/program.log" 2>&1 || status=$?
