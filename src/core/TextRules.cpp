@@ -105,4 +105,12 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
     return ia == a.size() && ib == b.size();
 }
 
+std::u32string foldedText(std::string_view text)
+{
+    std::u32string folded;
+    for (std::size_t index = 0; index < text.size();)
+        folded += foldedCase(nextCodePoint(text, index));
+    return folded;
+}
+
 } // namespace core

@@ -31,4 +31,8 @@ void incrementDigits(std::string &digits);
 // folding of Unicode.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
 
+// The text's code points by that folding: two texts are equal without regard
+// to case exactly when these are equal, so they can be hashed.
+std::u32string foldedText(std::string_view text);
+
 } // namespace core

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <set>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace store {
@@ -131,16 +131,12 @@ private:
         return path.ends_with('\\') ? path + name : path + '\\' + name;
     }
 
-    static std::optional<std::string> duplicate(std::vector<std::string> &seen,
+    static std::optional<std::string> duplicate(std::unordered_set<std::u32string> &seen,
                                                 const std::string &name, const std::string &path)
     {
-        const bool named = std::any_of(seen.begin(), seen.end(), [&](const std::string &other) {
-            return core::equalIgnoringCase(other, name);
-        });
-        if (named) {
+        if (!seen.insert(core::foldedText(name)).second) {
             return "Schlüssel " + inQuotes(path) + " enthält " + inQuotes(name) + " mehrfach";
         }
-        seen.push_back(name);
         return std::nullopt;
     }
 
@@ -149,7 +145,7 @@ private:
         if (!subkeys.is_object()) {
             return "„keys“ von Schlüssel " + inQuotes(path) + " ist kein JSON-Objekt";
         }
-        std::vector<std::string> seen;
+        std::unordered_set<std::u32string> seen;
         for (auto it = subkeys.begin(); it != subkeys.end(); ++it) {
             const std::string &name = it.key();
             if (name.empty() || name.find('\\') != std::string::npos) {
@@ -171,7 +167,7 @@ private:
         if (!values.is_array()) {
             return "„values“ von Schlüssel " + inQuotes(path) + " ist keine JSON-Liste";
         }
-        std::vector<std::string> seen;
+        std::unordered_set<std::u32string> seen;
         for (std::size_t index = 0; index < values.size(); ++index) {
             const Json &entry = values[index];
             if (!entry.is_object() || entry.size() != 3 || !entry.contains(nameMember) ||
@@ -188,45 +184,37 @@ private:
     }
 };
 
-// A first pass over the text that builds nothing: it stops at the first level
-// deeper than a store can be, before that level costs memory, and at a member
-// named twice in one object, which parsing would silently drop.
-class ShapeCheck : public nlohmann::json_sax<Json> {
+// Reads the text in one pass that checks as it builds: it stops at the first
+// level deeper than a store can be, before that level costs memory, and at a
+// member named twice in one object, which parsing would silently drop.
+// Members are appended without the linear search by which the ordered
+// object looks for an existing one: with many subkeys in one key, that made
+// reading quadratic.
+class TreeReader : public nlohmann::json_sax<Json> {
 public:
     std::optional<std::string> fault() const { return m_fault; }
+    Json &tree() { return m_tree; }
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t &) override { return true; }
-    bool string(string_t &) override { return true; }
-    bool binary(binary_t &) override { return true; }
-    bool start_object(std::size_t) override
-    {
-        m_members.emplace_back();
-        return enter();
-    }
+    bool null() override { return add(Json()); }
+    bool boolean(bool value) override { return add(Json(value)); }
+    bool number_integer(number_integer_t value) override { return add(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return add(Json(value)); }
+    bool number_float(number_float_t value, const string_t &) override { return add(Json(value)); }
+    bool string(string_t &value) override { return add(Json(std::move(value))); }
+    bool binary(binary_t &value) override { return add(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return enter(Json::object()); }
     bool key(string_t &name) override
     {
-        if (!m_members.back().insert(name).second) {
+        if (!m_levels.back().members.insert(name).second) {
             m_fault = "sie enthält den Eintrag " + inQuotes(name) + " mehrfach in einem Objekt";
             return false;
         }
+        m_levels.back().pendingName = std::move(name);
         return true;
     }
-    bool end_object() override
-    {
-        m_members.pop_back();
-        --m_depth;
-        return true;
-    }
-    bool start_array(std::size_t) override { return enter(); }
-    bool end_array() override
-    {
-        --m_depth;
-        return true;
-    }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(Json::array()); }
+    bool end_array() override { return leave(); }
     bool parse_error(std::size_t position, const std::string &,
                      const Json::exception &error) override
     {
@@ -239,17 +227,56 @@ public:
     }
 
 private:
-    bool enter()
+    struct Level {
+        Json *node;
+        std::unordered_set<std::string> members;
+        std::string pendingName;
+    };
+
+    // The new value's place: the top level, the end of the open list, or
+    // the open object under the name just read. Returns the value in place.
+    Json *place(Json &&value)
     {
-        if (++m_depth > maxJsonDepth) {
-            m_fault = "sie ist zu tief verschachtelt";
-            return false;
+        if (m_levels.empty()) {
+            m_tree = std::move(value);
+            return &m_tree;
         }
+        Level &level = m_levels.back();
+        if (level.node->is_array()) {
+            level.node->get_ref<Json::array_t &>().push_back(std::move(value));
+            return &level.node->get_ref<Json::array_t &>().back();
+        }
+        auto &members =
+            static_cast<Json::object_t::Container &>(level.node->get_ref<Json::object_t &>());
+        members.emplace_back(std::move(level.pendingName), std::move(value));
+        return &members.back().second;
+    }
+
+    bool add(Json &&value)
+    {
+        place(std::move(value));
         return true;
     }
 
-    int m_depth = 0;
-    std::vector<std::set<std::string>> m_members;
+    bool enter(Json &&container)
+    {
+        if (m_levels.size() >= static_cast<std::size_t>(maxJsonDepth)) {
+            m_fault = "sie ist zu tief verschachtelt";
+            return false;
+        }
+        Json *node = place(std::move(container));
+        m_levels.push_back({node, {}, {}});
+        return true;
+    }
+
+    bool leave()
+    {
+        m_levels.pop_back();
+        return true;
+    }
+
+    Json m_tree;
+    std::vector<Level> m_levels;
     std::optional<std::string> m_fault;
 };
 
@@ -309,20 +336,15 @@ void RegistryStore::open()
 
 std::optional<std::string> RegistryStore::parse(const std::string &bytes)
 {
-    ShapeCheck shape;
-    Json::sax_parse(bytes.cbegin(), bytes.cend(), &shape);
-    if (const auto fault = shape.fault()) {
+    TreeReader reader;
+    Json::sax_parse(bytes.cbegin(), bytes.cend(), &reader);
+    if (const auto fault = reader.fault()) {
         return fault;
     }
-    try {
-        Json parsed = Json::parse(bytes.cbegin(), bytes.cend());
-        if (const auto fault = TreeCheck().faultIn(parsed, "\\")) {
-            return "ihr Aufbau ist ungültig: " + *fault;
-        }
-        m_tree = std::move(parsed);
-    } catch (const Json::exception &error) {
-        return std::string("sie ist nicht lesbar: ") + error.what();
+    if (const auto fault = TreeCheck().faultIn(reader.tree(), "\\")) {
+        return "ihr Aufbau ist ungültig: " + *fault;
     }
+    m_tree = std::move(reader.tree());
     return std::nullopt;
 }
 

@@ -539,6 +539,40 @@ private Q_SLOTS:
             QCOMPARE(readAll(kept), bytes);
     }
 
+    // Reading grew with the square of a key's values or subkeys: 100,000
+    // took over a minute. Linear, they take well under a second.
+    void manyValuesOrSubkeysLoadQuickly_data()
+    {
+        QTest::addColumn<bool>("subkeys");
+        QTest::newRow("values") << false;
+        QTest::newRow("subkeys") << true;
+    }
+    void manyValuesOrSubkeysLoadQuickly()
+    {
+        QFETCH(bool, subkeys);
+        const QString path = m_home->filePath("zechwert/registry.json");
+        QByteArray bytes =
+            subkeys ? "{\"keys\":{\"Viele\":{\"keys\":{" : "{\"keys\":{},\"values\":[";
+        constexpr int count = 100000;
+        for (int index = 0; index < count; ++index) {
+            const QByteArray name = QByteArray::number(index, 36);
+            bytes += (index == 0 ? "" : ",") +
+                     (subkeys ? "\"" + name + "\":{\"keys\":{},\"values\":[]}"
+                              : "{\"name\":\"" + name + "\",\"type\":\"text\",\"data\":\"\"}");
+        }
+        bytes += subkeys ? "},\"values\":[]}},\"values\":[]}" : "]}";
+        writeFile(path, bytes);
+        QElapsedTimer timer;
+        timer.start();
+        const RegistryStore store(path, Mode::ReadWrite);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(store.openMessage(), QString());
+        if (subkeys)
+            QVERIFY(store.keyExists(QStringLiteral("\\viele\\") + QString::number(count - 1, 36)));
+        else
+            QCOMPARE(store.values("\\").size(), count);
+    }
+
     void byteOrderMarkIsRead()
     {
         const QString path = m_home->filePath("zechwert/registry.json");
