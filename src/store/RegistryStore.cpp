@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -287,7 +288,7 @@ RegistryStore::RegistryStore(Mode mode) : RegistryStore(defaultFilePath(), mode)
 }
 
 RegistryStore::RegistryStore(const std::string &filePath, Mode mode)
-    : m_filePath(filePath), m_mode(mode), m_tree(emptyKey())
+    : m_filePath(filePath), m_writePath(filePath), m_mode(mode), m_tree(emptyKey())
 {
     open();
 }
@@ -311,7 +312,11 @@ void RegistryStore::open()
         checkOwner();
     }
     if (mayWrite()) {
-        removeStaleCopies(m_filePath);
+        if (const auto fault = followLink()) {
+            keepAside(*fault);
+            return;
+        }
+        removeStaleCopies(m_writePath);
     }
     // Non-blocking, so that a FIFO or a device in the file's place cannot
     // stop the start; only a regular file is then read.
@@ -360,6 +365,31 @@ void RegistryStore::checkOwner()
                 ", Zechwert läuft als Kennung " + std::to_string(::geteuid());
     m_openMessage = "Die Einstellungsdatei " + m_refusal +
                     ". Einstellungen werden gelesen, aber nicht gespeichert.";
+}
+
+// Saving through a link writes the file it leads to, as long as that is
+// the user's own regular file or a new one in the user's own folder.
+std::optional<std::string> RegistryStore::followLink()
+{
+    const std::optional<std::string> end = linkEnd(m_filePath);
+    if (!end) {
+        return "sie ist eine Verknüpfung, die sich nicht auflösen lässt: " +
+               core::systemErrorText(errno);
+    }
+    if (*end == m_filePath) {
+        return std::nullopt;
+    }
+    struct stat info = {};
+    if (::stat(end->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return "sie ist eine Verknüpfung auf " + *end + ", und das ist keine gewöhnliche Datei";
+    }
+    const auto owner = ownerOf(*end);
+    if (owner && *owner != ::geteuid()) {
+        return "sie ist eine Verknüpfung auf " + *end +
+               ", und das gehört dem Benutzer mit der Kennung " + std::to_string(*owner);
+    }
+    m_writePath = *end;
+    return std::nullopt;
 }
 
 void RegistryStore::keepAside(const std::string &fault)
@@ -467,14 +497,14 @@ bool RegistryStore::commit()
         m_saveProblem = "Nicht geschrieben: " + m_refusal + ".";
         return false;
     }
-    const std::string folder = folderOf(m_filePath);
+    const std::string folder = folderOf(m_writePath);
     if (!ensureFolder(folder)) {
         m_saveProblem = "Der Ordner " + folder +
                         " lässt sich nicht anlegen: " + core::systemErrorText(errno) + ".";
         return false;
     }
-    if (const int error = replaceFile(m_filePath, m_tree.dump(2) + '\n', 0600)) {
-        m_saveProblem = "Die Datei " + m_filePath +
+    if (const int error = replaceFile(m_writePath, m_tree.dump(2) + '\n', 0600)) {
+        m_saveProblem = "Die Datei " + m_writePath +
                         " lässt sich nicht schreiben: " + core::systemErrorText(error) + ".";
         return false;
     }

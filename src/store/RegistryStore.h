@@ -41,6 +41,11 @@ struct RegistryValue {
 // creates, writes or renames anything: a broken file only yields the message,
 // and commit() always fails. The tree can still be changed in memory.
 //
+// A link in the file's place stays a link: a commit replaces the file it
+// leads to, with the copy beside that file. A link that leads to anything
+// but a regular file, or to another user's file or folder, counts as a file
+// that cannot be read and is kept aside, the link itself, as it is.
+//
 // The store keeps its owner: when the file, or the nearest folder above it,
 // belongs to another user (a run as root in a user's folder), the store
 // writes, renames and removes nothing there and says so in openMessage().
@@ -85,6 +90,7 @@ public:
 
 private:
     void open();
+    std::optional<std::string> followLink();
     std::optional<std::string> parse(const std::string &bytes);
     void checkOwner();
     void keepAside(const std::string &fault);
@@ -92,6 +98,8 @@ private:
     std::string appended(const std::string &message) const;
 
     std::string m_filePath;
+    // Where a commit writes: the file, or the file that a link there leads to.
+    std::string m_writePath;
     Mode m_mode;
     nlohmann::ordered_json m_tree;
     std::string m_openMessage;

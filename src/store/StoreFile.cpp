@@ -316,19 +316,16 @@ std::optional<std::string> readRegularFile(int fd, std::string &bytes)
 
 std::optional<uid_t> ownerOf(const std::string &filePath)
 {
+    struct stat entry = {};
+    if (::lstat(filePath.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        return entry.st_uid;
+    }
     std::string path = filePath;
     for (;;) {
         struct stat info = {};
         if (::stat(path.c_str(), &info) == 0) {
             if (S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0) {
                 return std::nullopt;
-            }
-            // A link to a device, a pipe or a socket leads to nobody's
-            // settings: the link is whoever put it there.
-            struct stat entry = {};
-            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) &&
-                ::lstat(path.c_str(), &entry) == 0) {
-                return entry.st_uid;
             }
             return info.st_uid;
         }
@@ -338,6 +335,24 @@ std::optional<uid_t> ownerOf(const std::string &filePath)
         }
         path = parent;
     }
+}
+
+std::optional<std::string> linkEnd(const std::string &filePath)
+{
+    // As many as the kernel follows.
+    constexpr int maxLinks = 40;
+    std::string path = filePath;
+    for (int link = 0; link <= maxLinks; ++link) {
+        std::array<char, 4096> target{};
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return path;
+        }
+        const std::string text(target.data(), static_cast<std::size_t>(length));
+        path = text.starts_with('/') ? text : folderOf(path) + "/" + text;
+    }
+    errno = ELOOP;
+    return std::nullopt;
 }
 
 int replaceFile(const std::string &filePath, std::string_view text, std::optional<mode_t> mode)

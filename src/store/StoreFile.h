@@ -29,10 +29,15 @@ std::string readProblem(int error);
 // Reads a regular file of at most 4 MiB. Returns what is wrong, or nothing.
 std::optional<std::string> readRegularFile(int fd, std::string &bytes);
 
-// The owner of the file, or of the nearest folder above it that exists; none
-// for a shared folder such as /tmp, where everyone may create. For a link to
-// anything but a file or a folder, the owner of the link.
+// The owner of the file itself (of a link, not of what it leads to), or of
+// the nearest folder above it that exists; none for a shared folder such as
+// /tmp, where everyone may create.
 std::optional<uid_t> ownerOf(const std::string &filePath);
+
+// Where the links that start at the path end: the path itself when it is no
+// link, also a path that does not exist yet. None, with errno ELOOP, when
+// they go round.
+std::optional<std::string> linkEnd(const std::string &filePath);
 
 // Writes the text to a new copy beside the file and renames it over the
 // file only when every byte is on the disk. The file gets the mode given,

@@ -539,6 +539,81 @@ private Q_SLOTS:
             QCOMPARE(readAll(kept), bytes);
     }
 
+    // A link in the store's place: saved through when it leads to the
+    // user's own file, kept aside as it is when it leads anywhere else.
+    void linkedStore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("to own file") << "own" << QString();
+        QTest::newRow("relative, to own file") << "relative" << QString();
+        QTest::newRow("to own file not there yet") << "dangling" << QString();
+        QTest::newRow("to a device") << "device"
+                                     << "keine gewöhnliche Datei";
+        QTest::newRow("to a folder") << "folder"
+                                     << "keine gewöhnliche Datei";
+        QTest::newRow("to another user's file") << "foreign"
+                                                << "Kennung 65534";
+        QTest::newRow("round in a loop") << "loop"
+                                         << "nicht auflösen";
+    }
+    void linkedStore()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fault);
+        if (kind == "foreign" && ::geteuid() != 0)
+            QSKIP("Giving a file to another user needs root.");
+        const QString folder = m_home->filePath("zechwert");
+        const QString path = folder + QStringLiteral("/registry.json");
+        const QString dots = m_home->filePath("dotfiles");
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(dots));
+        const QString file = dots + QStringLiteral("/zechwert.json");
+        const QByteArray stored = "{\"keys\":{},\"values\":[{\"name\":\"a\",\"type\":\"text\","
+                                  "\"data\":\"1\"}]}";
+        if (kind != "dangling")
+            writeFile(file, stored);
+        if (kind == "foreign")
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, gid_t(-1)), 0);
+        const QMap<QString, QString> targets{
+            {"own", file},      {"relative", "../dotfiles/zechwert.json"},
+            {"dangling", file}, {"device", "/dev/null"},
+            {"folder", dots},   {"foreign", file},
+            {"loop", path},
+        };
+        QCOMPARE(::symlink(QFile::encodeName(targets[kind]).constData(),
+                           QFile::encodeName(path).constData()),
+                 0);
+
+        RegistryStore store(path, Mode::ReadWrite);
+        store.setText("\\", "a", "2");
+        QVERIFY(store.commit());
+        if (fault.isEmpty()) {
+            QCOMPARE(store.openMessage(), QString());
+            QCOMPARE(QFileInfo(path).symLinkTarget(), QFileInfo(file).absoluteFilePath());
+            QCOMPARE(RegistryStore(path, Mode::ReadOnly).value("\\", "a")->text,
+                     QStringLiteral("2"));
+            QCOMPARE(modeOf(file), mode_t(0600));
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                     QStringList{"registry.json"});
+            QCOMPARE(QDir(dots).entryList(QDir::Files), QStringList{"zechwert.json"});
+            return;
+        }
+        // One message that says what happened, and no promise of reading.
+        QVERIFY2(store.openMessage().contains(fault), qPrintable(store.openMessage()));
+        QVERIFY(store.openMessage().contains(QStringLiteral("aufbewahrt")));
+        QVERIFY(!store.openMessage().contains(QStringLiteral("werden gelesen")));
+        QVERIFY(!store.openMessage().contains(u'\n'));
+        const QStringList aside =
+            QDir(folder).entryList({"registry.json.defekt-*"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QFileInfo(folder + u'/' + aside.front()).isSymLink());
+        QCOMPARE(QFile::encodeName(QFile::symLinkTarget(folder + u'/' + aside.front())),
+                 QFile::encodeName(QFileInfo(targets[kind]).absoluteFilePath()));
+        QVERIFY(!QFileInfo(path).isSymLink() && QFileInfo(path).isFile());
+        if (kind != "loop")
+            QCOMPARE(readAll(file), stored);
+    }
+
     // Reading grew with the square of a key's values or subkeys: 100,000
     // took over a minute. Linear, they take well under a second.
     void manyValuesOrSubkeysLoadQuickly_data()
