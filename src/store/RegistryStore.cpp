@@ -497,19 +497,38 @@ bool RegistryStore::commit()
         m_saveProblem = "Nicht geschrieben: " + m_refusal + ".";
         return false;
     }
+    const std::optional<std::string> text = storedText();
+    if (!text) {
+        m_saveProblem = "Die Datei " + m_writePath +
+                        " wird nicht geschrieben: die Einstellungen wären größer als 4 MiB, "
+                        "und so große liest Zechwert nicht.";
+        return false;
+    }
     const std::string folder = folderOf(m_writePath);
     if (!ensureFolder(folder)) {
         m_saveProblem = "Der Ordner " + folder +
                         " lässt sich nicht anlegen: " + core::systemErrorText(errno) + ".";
         return false;
     }
-    if (const int error = replaceFile(m_writePath, m_tree.dump(2) + '\n', 0600)) {
+    if (const int error = replaceFile(m_writePath, *text, 0600)) {
         m_saveProblem = "Die Datei " + m_writePath +
                         " lässt sich nicht schreiben: " + core::systemErrorText(error) + ".";
         return false;
     }
     m_saveProblem.clear();
     return true;
+}
+
+// Indented for a reader; compact when only that stays within what is read.
+std::optional<std::string> RegistryStore::storedText() const
+{
+    for (const int indent : {2, -1}) {
+        std::string text = m_tree.dump(indent) + '\n';
+        if (text.size() <= maxFileBytes) {
+            return text;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string RegistryStore::appended(const std::string &message) const

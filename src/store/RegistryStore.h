@@ -46,6 +46,9 @@ struct RegistryValue {
 // but a regular file, or to another user's file or folder, counts as a file
 // that cannot be read and is kept aside, the link itself, as it is.
 //
+// What commit() writes is what open reads: indented JSON, compact when only
+// that stays within 4 MiB; a tree larger even so is not written.
+//
 // The store keeps its owner: when the file, or the nearest folder above it,
 // belongs to another user (a run as root in a user's folder), the store
 // writes, renames and removes nothing there and says so in openMessage().
@@ -91,6 +94,7 @@ public:
 private:
     void open();
     std::optional<std::string> followLink();
+    std::optional<std::string> storedText() const;
     std::optional<std::string> parse(const std::string &bytes);
     void checkOwner();
     void keepAside(const std::string &fault);

@@ -19,9 +19,6 @@
 namespace store {
 namespace {
 
-// The largest real store is about 12 KB; anything far beyond is not ours.
-constexpr off_t maxFileBytes = 4 * 1024 * 1024;
-
 // A copy being written is "<file>.zw-save-" and six letters or digits, a
 // name no user would choose; its writer holds a lock on it to the end.
 constexpr std::string_view copyInfix = ".zw-save-";
@@ -287,7 +284,7 @@ std::optional<std::string> readRegularFile(int fd, std::string &bytes)
         return "sie ist keine gewöhnliche Datei";
     }
     const std::string tooLarge = "sie ist größer als 4 MiB";
-    if (info.st_size > maxFileBytes) {
+    if (static_cast<std::size_t>(info.st_size) > maxFileBytes) {
         return tooLarge;
     }
     // The size may change while reading; the limit holds for what is read.
@@ -308,7 +305,7 @@ std::optional<std::string> readRegularFile(int fd, std::string &bytes)
         if (count == 0) {
             return std::nullopt;
         }
-        if (bytes.size() > static_cast<std::size_t>(maxFileBytes)) {
+        if (bytes.size() > maxFileBytes) {
             return tooLarge;
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,10 @@ std::string moveAside(const std::string &filePath);
 // "sie kann nicht gelesen werden: " and the system's reason.
 std::string readProblem(int error);
 
-// Reads a regular file of at most 4 MiB. Returns what is wrong, or nothing.
+// The largest file read, and so the largest written.
+inline constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
+
+// Reads a regular file of at most maxFileBytes. Returns what is wrong, or nothing.
 std::optional<std::string> readRegularFile(int fd, std::string &bytes);
 
 // The owner of the file itself (of a link, not of what it leads to), or of

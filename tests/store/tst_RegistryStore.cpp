@@ -614,6 +614,32 @@ private Q_SLOTS:
             QCOMPARE(readAll(file), stored);
     }
 
+    // What a commit writes, the next open reads: a compact store near the
+    // limit is written compact, one beyond it even so is not written.
+    void writtenStoreStaysWithinTheReadLimit()
+    {
+        const QString path = m_home->filePath("zechwert/registry.json");
+        constexpr qsizetype limit = 4 * 1024 * 1024;
+        const QString nearLimit(limit - 4096, QLatin1Char('x'));
+        {
+            RegistryStore store(path, Mode::ReadWrite);
+            for (int index = 0; index < 40; ++index)
+                store.setText(programKey + "\\" + QString::number(index), "w", "1");
+            store.setText(programKey, "gross", nearLimit);
+            QVERIFY(store.commit());
+        }
+        QVERIFY(QFileInfo(path).size() <= limit);
+        RegistryStore reread(path, Mode::ReadWrite);
+        QCOMPARE(reread.openMessage(), QString());
+        QCOMPARE(reread.value(programKey, "gross")->text, nearLimit);
+        const QByteArray before = readAll(path);
+        reread.setText(programKey, "noch", QString(8192, QLatin1Char('y')));
+        QVERIFY(!reread.commit());
+        QVERIFY2(reread.saveProblem().contains(QStringLiteral("größer als 4 MiB")),
+                 qPrintable(reread.saveProblem()));
+        QCOMPARE(readAll(path), before);
+    }
+
     // Reading grew with the square of a key's values or subkeys: 100,000
     // took over a minute. Linear, they take well under a second.
     void manyValuesOrSubkeysLoadQuickly_data()
