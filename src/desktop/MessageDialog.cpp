@@ -24,6 +24,14 @@ QMessageBox::Icon toQtIcon(core::MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Texts carry names and values from files and the system: shown as they
+// are, never guessed to be HTML, which would render tags and load pictures.
+void preparePlainBox(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setFont(graphics::formFont());
+}
+
 } // namespace
 
 void MessageDialogSink::show(const core::Message &message)
@@ -31,7 +39,7 @@ void MessageDialogSink::show(const core::Message &message)
     QMessageBox box(toQtIcon(message.icon), QString::fromStdString(message.caption),
                     QString::fromStdString(message.text), QMessageBox::Ok,
                     QApplication::activeWindow());
-    box.setFont(graphics::formFont());
+    preparePlainBox(box);
     box.exec();
 }
 
@@ -40,7 +48,7 @@ bool MessageDialogSink::ask(const core::Message &message)
     QMessageBox box(toQtIcon(message.icon), QString::fromStdString(message.caption),
                     QString::fromStdString(message.text), QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
-    box.setFont(graphics::formFont());
+    preparePlainBox(box);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -5,8 +5,8 @@
 
 namespace desktop {
 
-// Messages as modal QMessageBox dialogs: OK for a message, "Ja" and "Nein"
-// for a question, "Nein" preset.
+// Messages as modal QMessageBox dialogs of plain text: OK for a message,
+// "Ja" and "Nein" for a question, "Nein" preset.
 class MessageDialogSink final : public core::MessageSink {
 public:
     void show(const core::Message &message) override;

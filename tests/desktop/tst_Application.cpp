@@ -2,14 +2,17 @@
 #include "core/Errors.h"
 #include "desktop/Application.h"
 #include "desktop/MessageBox.h"
+#include "desktop/MessageDialog.h"
 #include "graphics/Fonts.h"
 #include "support/RecordingSink.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <stdexcept>
@@ -57,6 +60,7 @@ private Q_SLOTS:
     void errorBoxHasCaptionAndIcon();
     void qtTextsAreGerman();
     void dialogsAndMenusTakeTheFormFont();
+    void messageBoxesShowTagsAsText();
 
 private:
     RecordingSink m_sink;
@@ -158,6 +162,33 @@ void TestApplication::dialogsAndMenusTakeTheFormFont()
     menu->ensurePolished(); // as before it first opens
     QCOMPARE(menu->font().families(), form.families());
     QCOMPARE(menu->font().pixelSize(), form.pixelSize());
+}
+
+// A value from the store with tags is shown as it is, in both kinds of box.
+void TestApplication::messageBoxesShowTagsAsText()
+{
+    const QString tagged = QStringLiteral("<b>Bier</b><img src=\"/tmp/x.png\">");
+    desktop::MessageDialogSink dialogs;
+    for (const bool question : {false, true}) {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            format = box->textFormat();
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label != nullptr);
+            shown = label->textFormat() == Qt::PlainText ? label->text() : QString();
+            box->done(0);
+        });
+        const core::Message message{tagged.toStdString(), "Zechwert", core::MessageIcon::Warning};
+        if (question)
+            dialogs.ask(message);
+        else
+            dialogs.show(message);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, tagged);
+    }
 }
 
 // The application object under test replaces the plain one of QTEST_MAIN.
