@@ -39,6 +39,22 @@ std::string systemErrorText(int error)
         return "Zu viele offene Dateien";
     case ENOMEM:
         return "Nicht genügend Hauptspeicher";
+    case EEXIST:
+        return "Die Datei existiert bereits";
+    case EBUSY:
+        return "Das Gerät oder die Ressource ist belegt";
+    case EAGAIN:
+        return "Die Ressource ist zur Zeit nicht verfügbar";
+    case EINVAL:
+        return "Ungültiges Argument";
+    case ENXIO:
+        return "Kein solches Gerät oder keine solche Adresse";
+    case EADDRINUSE:
+        return "Die Adresse wird bereits verwendet";
+    case ENOTEMPTY:
+        return "Das Verzeichnis ist nicht leer";
+    case EXDEV:
+        return "Ungültige Verknüpfung über Gerätegrenzen hinweg";
     default:
         return validUtf8(std::strerror(error));
     }

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "instance/InstanceLock.h"
 
+#include "core/SystemError.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,9 +17,10 @@
 namespace instance {
 namespace {
 
+// German whatever the locale, which is not set up yet when the lock is taken.
 QString systemText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromStdString(core::systemErrorText(error));
 }
 
 // Only a real folder of our own that nobody else may enter keeps other users

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void refusedFolderFallsBackAndReports();
     void unavailableWhenNoFolderIsUsable();
     void runtimeFolderCreatedLaterFindsTheFirstHolder();
+    void systemReasonsAreGermanWithoutALocale();
 
 private:
     QString runtimeDir() const { return m_root->path() + QStringLiteral("/run"); }
@@ -285,6 +286,19 @@ void TestInstanceLock::runtimeFolderCreatedLaterFindsTheFirstHolder()
     QCOMPARE(second.state(), State::TakenByOther);
     QCOMPARE(second.folder(), privateTempFolder());
     QCOMPARE(second.lockFile(), first.lockFile());
+}
+
+// The lock is taken before the program sets up its locale: the C library
+// would give its reasons in English.
+void TestInstanceLock::systemReasonsAreGermanWithoutALocale()
+{
+    const QString lockFile = runtimeDir() + u'/' + InstanceLock::lockFileName(Name);
+    QVERIFY(QFile::link(m_root->path() + QStringLiteral("/anywhere"), lockFile));
+    const InstanceLock lock(Name);
+    QVERIFY2(lock.problem().contains(
+                 QStringLiteral("„%1“ lässt sich nicht öffnen (Zu viele symbolische Verknüpfungen)")
+                     .arg(lockFile)),
+             qPrintable(lock.problem()));
 }
 
 QTEST_GUILESS_MAIN(TestInstanceLock)
