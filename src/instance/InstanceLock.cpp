@@ -44,13 +44,31 @@ QString privacyProblem(const QString &folder)
     return {};
 }
 
+// Creates the folder and any missing folder above it, each private; one that
+// exists is left as it is for privacyProblem to judge.
+bool makeFolders(const QByteArray &path)
+{
+    if (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
+        return true;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (errno != ENOENT || slash <= 0)
+        return false;
+    return makeFolders(path.left(slash)) &&
+           (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST);
+}
+
 QString createPrivateFolder(const QString &folder)
 {
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+    if (!makeFolders(QFile::encodeName(folder))) {
         return QStringLiteral("Der Ordner „%1“ lässt sich nicht anlegen (%2).")
             .arg(folder, systemText(errno));
     }
     return {};
+}
+
+QString sharedTempFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/zechwert-") + QString::number(::geteuid());
 }
 
 QString cacheHome()
@@ -75,8 +93,7 @@ QStringList InstanceLock::candidateFolders()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
         folders << runtime;
-    folders << QDir::tempPath() + QStringLiteral("/zechwert-") + QString::number(::geteuid())
-            << cacheHome() + QStringLiteral("/zechwert");
+    folders << sharedTempFolder() << cacheHome() + QStringLiteral("/zechwert");
     return folders;
 }
 
@@ -84,31 +101,35 @@ InstanceLock::InstanceLock(const QString &name)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && !QDir::isAbsolutePath(runtime))
-        addProblem(QStringLiteral("XDG_RUNTIME_DIR „%1“ ist kein absoluter Pfad.").arg(runtime));
+        addProblem(m_problem,
+                   QStringLiteral("XDG_RUNTIME_DIR „%1“ ist kein absoluter Pfad.").arg(runtime));
     const QStringList folders = candidateFolders();
     for (const QString &folder : folders) {
         // A missing runtime folder counts as unset; it is not ours to create.
         const bool isRuntime = folder == runtime;
         if (isRuntime && !QFileInfo::exists(folder))
             continue;
+        // Anyone may take our name in the shared temporary folder; that is
+        // worth a word only when no later folder serves instead.
+        QString &report = folder == sharedTempFolder() ? m_passedOver : m_problem;
         const QString problem = isRuntime ? QString() : createPrivateFolder(folder);
         if (!problem.isEmpty())
-            addProblem(problem);
-        else if (tryFolder(folder, name)) {
-            yieldToHolderElsewhere(folders, name);
-            return;
-        }
+            addProblem(report, problem);
+        else if (tryFolder(folder, name, report))
+            break;
     }
-    m_state = State::Unavailable;
+    if (m_state != State::TakenByOther)
+        yieldToHolderElsewhere(folders, name);
+    if (m_state == State::Unavailable && !m_passedOver.isEmpty())
+        addProblem(m_problem, m_passedOver);
 }
 
 // The runtime folder may appear while a first copy runs that chose another
 // folder without it (Qt creates it, for one). A later start then checks
-// the other folders too, so that the two never both run.
+// the other folders too, so that the two never both run; so does a start
+// that found no folder for a lock of its own.
 void InstanceLock::yieldToHolderElsewhere(const QStringList &folders, const QString &name)
 {
-    if (m_state != State::Held)
-        return;
     for (const QString &folder : folders) {
         if (folder == m_folder || !privacyProblem(folder).isEmpty())
             continue;
@@ -120,7 +141,8 @@ void InstanceLock::yieldToHolderElsewhere(const QStringList &folders, const QStr
         const bool heldThere = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         ::close(fd);
         if (heldThere) {
-            ::close(m_fd);
+            if (m_fd >= 0)
+                ::close(m_fd);
             m_fd = -1;
             m_state = State::TakenByOther;
             m_folder = folder;
@@ -138,18 +160,18 @@ InstanceLock::~InstanceLock()
         ::close(m_fd);
 }
 
-bool InstanceLock::tryFolder(const QString &folder, const QString &name)
+bool InstanceLock::tryFolder(const QString &folder, const QString &name, QString &report)
 {
     if (const QString problem = privacyProblem(folder); !problem.isEmpty()) {
-        addProblem(problem);
+        addProblem(report, problem);
         return false;
     }
     const QString path = folder + u'/' + lockFileName(name);
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        addProblem(QStringLiteral("Die Sperrdatei „%1“ lässt sich nicht öffnen (%2).")
-                       .arg(path, systemText(errno)));
+        addProblem(report, QStringLiteral("Die Sperrdatei „%1“ lässt sich nicht öffnen (%2).")
+                               .arg(path, systemText(errno)));
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -167,16 +189,16 @@ bool InstanceLock::tryFolder(const QString &folder, const QString &name)
         m_lockFile = path;
         return true;
     }
-    addProblem(QStringLiteral("Die Sperrdatei „%1“ lässt sich nicht sperren (%2).")
-                   .arg(path, systemText(error)));
+    addProblem(report, QStringLiteral("Die Sperrdatei „%1“ lässt sich nicht sperren (%2).")
+                           .arg(path, systemText(error)));
     return false;
 }
 
-void InstanceLock::addProblem(const QString &text)
+void InstanceLock::addProblem(QString &report, const QString &text)
 {
-    if (!m_problem.isEmpty())
-        m_problem += u'\n';
-    m_problem += text;
+    if (!report.isEmpty())
+        report += u'\n';
+    report += text;
 }
 
 } // namespace instance

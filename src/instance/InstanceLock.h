@@ -13,9 +13,11 @@ namespace instance {
 //
 // The folder is $XDG_RUNTIME_DIR, else $TMPDIR/zechwert-<uid> (default /tmp),
 // else $XDG_CACHE_HOME/zechwert (default ~/.cache). A runtime folder that
-// does not exist counts as unset. A folder that exists but is not the user's
-// own with mode 0700 is refused and the next one is tried. A start that gets
-// the lock in one folder still gives way to a holder in another of these
+// does not exist counts as unset; the others are created when missing, with
+// any missing folder above them, each with mode 0700. A folder that is not
+// the user's own with mode 0700 (one planted by another user, a link) is
+// refused and the next one is tried. A start that gets the lock in one
+// folder, or in none, still gives way to a holder in another of these
 // folders, so a runtime folder created later cannot let a second copy run.
 class InstanceLock {
 public:
@@ -32,7 +34,8 @@ public:
 
     State state() const { return m_state; }
     // German text about refused folders or why no lock could be had; empty
-    // when the first choice worked.
+    // when the first choice worked, or when only the shared temporary
+    // folder was refused and a later one serves.
     const QString &problem() const { return m_problem; }
     // The lock file, empty when none was opened.
     const QString &lockFile() const { return m_lockFile; }
@@ -48,12 +51,15 @@ private:
     // The folders in the order they are tried.
     static QStringList candidateFolders();
     void yieldToHolderElsewhere(const QStringList &folders, const QString &name);
-    bool tryFolder(const QString &folder, const QString &name);
-    void addProblem(const QString &text);
+    bool tryFolder(const QString &folder, const QString &name, QString &report);
+    static void addProblem(QString &report, const QString &text);
 
     int m_fd = -1;
     State m_state = State::Unavailable;
     QString m_problem;
+    // Why the shared temporary folder could not serve; told only when no
+    // other folder does.
+    QString m_passedOver;
     QString m_lockFile;
     QString m_folder;
 };

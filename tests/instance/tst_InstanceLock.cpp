@@ -8,11 +8,13 @@
 #include <QtTest>
 
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using instance::InstanceLock;
 using State = InstanceLock::State;
@@ -54,6 +56,9 @@ private Q_SLOTS:
     void refusedFolderFallsBackAndReports();
     void unavailableWhenNoFolderIsUsable();
     void runtimeFolderCreatedLaterFindsTheFirstHolder();
+    void fallbackFolderIsCreatedWithItsParents();
+    void racingStartsLeaveOneCopy_data();
+    void racingStartsLeaveOneCopy();
     void systemReasonsAreGermanWithoutALocale();
 
 private:
@@ -66,6 +71,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_root;
+    QByteArray m_home;
     // The system's own, taken before any test points TMPDIR into a folder
     // of its own.
     QString m_systemTemp;
@@ -74,6 +80,7 @@ private:
 void TestInstanceLock::initTestCase()
 {
     m_systemTemp = QDir::tempPath();
+    m_home = qgetenv("HOME");
 }
 
 void TestInstanceLock::init()
@@ -94,6 +101,7 @@ void TestInstanceLock::init()
 void TestInstanceLock::cleanup()
 {
     m_root.reset();
+    qputenv("HOME", m_home);
 }
 
 void TestInstanceLock::secondHolderIsRefusedUntilFirstEnds()
@@ -245,8 +253,11 @@ void TestInstanceLock::refusedFolderFallsBackAndReports()
 
     const InstanceLock lock(Name);
     QCOMPARE(lock.state(), State::Held);
-    // A missing runtime folder is no fault: it counts as unset.
-    QCOMPARE(lock.problem().isEmpty(), setup == QLatin1String("runtime missing"));
+    // A missing runtime folder is no fault: it counts as unset. Anyone may
+    // take our name in the shared temporary folder: passed over in silence
+    // while a later folder serves.
+    QCOMPARE(lock.problem().isEmpty(),
+             setup == QLatin1String("runtime missing") || expectedFolder == QLatin1String("cache"));
     const QString expected = expectedFolder == QLatin1String("temp")
                                  ? privateTempFolder()
                                  : cacheDir() + QStringLiteral("/zechwert");
@@ -286,6 +297,100 @@ void TestInstanceLock::runtimeFolderCreatedLaterFindsTheFirstHolder()
     QCOMPARE(second.state(), State::TakenByOther);
     QCOMPARE(second.folder(), privateTempFolder());
     QCOMPARE(second.lockFile(), first.lockFile());
+}
+
+// Without ~/.cache, the fallback folder is made with the folders above it.
+void TestInstanceLock::fallbackFolderIsCreatedWithItsParents()
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_CACHE_HOME");
+    const QString home = m_root->path() + QStringLiteral("/home");
+    qputenv("HOME", QFile::encodeName(home));
+    QFile blocker(privateTempFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+
+    const InstanceLock lock(Name);
+    QCOMPARE(lock.state(), State::Held);
+    QCOMPARE(lock.folder(), home + QStringLiteral("/.cache/zechwert"));
+    QCOMPARE(modeOf(lock.folder()), 0700);
+    QCOMPARE(InstanceLock(Name).state(), State::TakenByOther);
+}
+
+void TestInstanceLock::racingStartsLeaveOneCopy_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("nothing planted") << QString();
+    QTest::newRow("folder of another user") << QStringLiteral("folder");
+    QTest::newRow("link of another user") << QStringLiteral("link");
+}
+
+// Twenty starts at once of a user without runtime folder and without
+// ~/.cache, where a third user planted our name in the temporary folder:
+// exactly one holds the lock, and the planted entry stays untouched.
+void TestInstanceLock::racingStartsLeaveOneCopy()
+{
+    QFETCH(QString, planted);
+    if (::geteuid() != 0)
+        QSKIP("Starting as one user with a folder of another needs root.");
+    constexpr uid_t user = 65533;
+    constexpr uid_t planter = 65534;
+    constexpr int starts = 20;
+    const QString home = m_root->path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(home));
+    QCOMPARE(::chown(QFile::encodeName(home).constData(), user, user), 0);
+    QCOMPARE(::chmod(QFile::encodeName(m_root->path()).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(tempDir()).constData(), 01777), 0);
+    const QByteArray name =
+        QFile::encodeName(tempDir() + QStringLiteral("/zechwert-") + QString::number(user));
+    if (planted == QLatin1String("folder"))
+        QCOMPARE(::mkdir(name.constData(), 0700), 0);
+    else if (planted == QLatin1String("link"))
+        QCOMPARE(::symlink(QFile::encodeName(home).constData(), name.constData()), 0);
+    if (!planted.isEmpty())
+        QCOMPARE(::lchown(name.constData(), planter, planter), 0);
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_CACHE_HOME");
+    qputenv("HOME", QFile::encodeName(home));
+
+    int results[2];
+    int release[2];
+    QVERIFY(::pipe(results) == 0 && ::pipe(release) == 0);
+    std::vector<pid_t> children;
+    for (int start = 0; start < starts; ++start) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(results[0]);
+            ::close(release[1]);
+            if (::setgid(user) != 0 || ::setuid(user) != 0)
+                ::_exit(1);
+            const InstanceLock lock(Name);
+            const char state = lock.state() == State::Held           ? 'H'
+                               : lock.state() == State::TakenByOther ? 'T'
+                                                                     : 'U';
+            char go = 0;
+            // Held until every start has tried.
+            ::_exit(::write(results[1], &state, 1) == 1 && ::read(release[0], &go, 1) >= 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ::close(results[1]);
+    ::close(release[0]);
+    QByteArray states;
+    char state = 0;
+    while (states.size() < starts && ::read(results[0], &state, 1) == 1)
+        states += state;
+    ::close(results[0]);
+    ::close(release[1]);
+    for (const pid_t child : children)
+        ::waitpid(child, nullptr, 0);
+    QCOMPARE(states.size(), starts);
+    QCOMPARE(states.count('H'), 1);
+    QCOMPARE(states.count('T'), starts - 1);
+    struct stat info = {};
+    if (!planted.isEmpty()) {
+        QCOMPARE(::lstat(name.constData(), &info), 0);
+        QCOMPARE(info.st_uid, planter);
+    }
 }
 
 // The lock is taken before the program sets up its locale: the C library
