@@ -14,6 +14,7 @@
 #include "store/RegistryStore.h"
 
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
     // A second start of the same program shows nothing: it brings the
     // running copy to the front and ends.
     const QString instanceName = app::singleInstanceName(app::programFile(argv[0]));
-    const instance::InstanceLock instanceLock(instanceName);
+    instance::InstanceLock instanceLock(instanceName);
     if (instanceLock.state() == instance::InstanceLock::State::TakenByOther) {
         instance::requestRaise(instanceLock.folder(), instanceName);
         return 0;
@@ -65,6 +66,10 @@ int main(int argc, char **argv)
     // Owned by the main window, so it stays in front of it and ends with it.
     TfrmDiag frmDiag(settings, session, &frmMain);
     linkWindows(frmMain, frmDiag);
+    // Age-based cleaners of /tmp would take the lock file of a long run.
+    QTimer lockRefresh;
+    QObject::connect(&lockRefresh, &QTimer::timeout, [&instanceLock] { instanceLock.refresh(); });
+    lockRefresh.start(instance::LockRefreshMs);
     const instance::RaiseListener raiseListener(instanceLock.folder(), instanceName);
     if (!raiseListener.problem().isEmpty())
         app::showStartProblem(raiseListener.problem());

@@ -66,6 +66,14 @@ QString createPrivateFolder(const QString &folder)
     return {};
 }
 
+bool namesOpenFile(const QString &path, int fd)
+{
+    struct stat named = {};
+    struct stat open = {};
+    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 QString sharedTempFolder()
 {
     return QDir::tempPath() + QStringLiteral("/zechwert-") + QString::number(::geteuid());
@@ -192,6 +200,25 @@ bool InstanceLock::tryFolder(const QString &folder, const QString &name, QString
     addProblem(report, QStringLiteral("Die Sperrdatei „%1“ lässt sich nicht sperren (%2).")
                            .arg(path, systemText(error)));
     return false;
+}
+
+void InstanceLock::refresh()
+{
+    if (m_state != State::Held)
+        return;
+    ::futimens(m_fd, nullptr);
+    if (namesOpenFile(m_lockFile, m_fd))
+        return;
+    // Removed after all: a new file in its place, held as well, keeps the
+    // next start from taking it.
+    const int fd = ::open(QFile::encodeName(m_lockFile).constData(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        ::close(m_fd);
+        m_fd = fd;
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
 }
 
 void InstanceLock::addProblem(QString &report, const QString &text)

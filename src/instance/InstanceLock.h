@@ -43,6 +43,11 @@ public:
     // lives. Empty when Unavailable.
     const QString &folder() const { return m_folder; }
 
+    // Touches the lock file, so that cleaners of old files in /tmp pass it
+    // over, and puts a new one in place, held as well, should one have
+    // removed it.
+    void refresh();
+
     // The lock file's name for a lock name: a hash, so that no part of the
     // name can reach outside the folder.
     static QString lockFileName(const QString &name);
@@ -63,5 +68,9 @@ private:
     QString m_lockFile;
     QString m_folder;
 };
+
+// How often a running copy refreshes its lock: far more often than any
+// cleaner's age limit, which is counted in days.
+inline constexpr int LockRefreshMs = 60 * 60 * 1000;
 
 } // namespace instance

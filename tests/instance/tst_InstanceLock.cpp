@@ -59,6 +59,7 @@ private Q_SLOTS:
     void fallbackFolderIsCreatedWithItsParents();
     void racingStartsLeaveOneCopy_data();
     void racingStartsLeaveOneCopy();
+    void refreshKeepsTheLockFileInPlace();
     void systemReasonsAreGermanWithoutALocale();
 
 private:
@@ -391,6 +392,27 @@ void TestInstanceLock::racingStartsLeaveOneCopy()
         QCOMPARE(::lstat(name.constData(), &info), 0);
         QCOMPARE(info.st_uid, planter);
     }
+}
+
+// Cleaners of /tmp remove files by age: the holder touches its file, and
+// puts a new one in place should one have been removed.
+void TestInstanceLock::refreshKeepsTheLockFileInPlace()
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    InstanceLock lock(Name);
+    QCOMPARE(lock.state(), State::Held);
+    const QByteArray file = QFile::encodeName(lock.lockFile());
+    const timespec monthAgo[2] = {{::time(nullptr) - 30 * 86400, 0},
+                                  {::time(nullptr) - 30 * 86400, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, file.constData(), monthAgo, 0), 0);
+    lock.refresh();
+    struct stat info = {};
+    QCOMPARE(::stat(file.constData(), &info), 0);
+    QVERIFY(info.st_mtime > ::time(nullptr) - 60);
+
+    QVERIFY(QFile::remove(lock.lockFile()));
+    lock.refresh();
+    QCOMPARE(InstanceLock(Name).state(), State::TakenByOther);
 }
 
 // The lock is taken before the program sets up its locale: the C library
