@@ -157,7 +157,7 @@ QString clearPath(const QByteArray &path)
     if ((S_ISSOCK(info.st_mode) || S_ISLNK(info.st_mode)) && ::unlink(path.constData()) == 0)
         return {};
     return QStringLiteral("„%1“ ist keine Socket-Datei von Zechwert und bleibt, wie es ist; "
-                          "ein zweiter Start kann dieses Fenster nicht nach vorn holen.")
+                          "ein zweiter Start kann Zechwert nicht nach vorn holen.")
         .arg(QFile::decodeName(path));
 }
 
@@ -208,7 +208,7 @@ void RaiseListener::listenAt(const QByteArray &path)
         ::lstat(path.constData(), &info) != 0 || ::listen(fd, Backlog) != 0) {
         m_problem =
             QStringLiteral("Die Socket-Datei „%1“ lässt sich nicht einrichten (%2); ein "
-                           "zweiter Start kann dieses Fenster nicht nach vorn holen.")
+                           "zweiter Start kann Zechwert nicht nach vorn holen.")
                 .arg(QFile::decodeName(path), QString::fromStdString(core::systemErrorText(errno)));
         if (fd >= 0)
             ::close(fd);
