@@ -5,7 +5,7 @@ reader sees it, and fails when a control has no name.
 
 Usage: atspi_names.py APPLICATION [--dump] [--chart-says TEXT]
            [--field NAME=VALUE]... [--text NAME=PART]... [--window TITLE]...
-           [--focus-named] [--text-changes NAME -- COMMAND...]
+           [--focused NAME] [--text-changes NAME -- COMMAND...]
 """
 import argparse
 import subprocess
@@ -146,7 +146,7 @@ def main():
     parser.add_argument("--field", action="append", default=[])
     parser.add_argument("--text", action="append", default=[])
     parser.add_argument("--window", action="append", default=[])
-    parser.add_argument("--focus-named", action="store_true")
+    parser.add_argument("--focused", default=None)
     parser.add_argument("--text-changes", default=None)
     arguments = sys.argv[1:]
     command = arguments[arguments.index("--") + 1:] if "--" in arguments else []
@@ -168,11 +168,12 @@ def main():
     if args.chart_says is not None and not any(args.chart_says in d for _, d in charts):
         failures.append(f"no diagram says '{args.chart_says}': {charts}")
     failures += check_named(named, args.field, args.text, args.window)
-    if args.focus_named:
+    if args.focused is not None:
         focus = focused(app)
-        if focus is None or not (focus.name or "").strip():
-            failures.append("the focus is on " + (f"an unnamed {focus.getRoleName()}"
-                                                  if focus is not None else "nothing"))
+        said = (focus.name or "").strip() if focus is not None else None
+        if said != args.focused:
+            failures.append(f"the focus is on {focus.getRoleName() if focus else 'nothing'} "
+                            f"'{said}', not on '{args.focused}'")
     if failures:
         print("FAIL:\n  " + "\n  ".join(failures))
         sys.exit(1)

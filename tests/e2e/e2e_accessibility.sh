@@ -30,9 +30,16 @@ check() {
 check --chart-says 'Noch kein Getränk' --field Geschlecht=Mann --field Gewicht=80 \
     --field Getränk=Bier --field Liter=0,02 --field Uhrzeit=12:00 --field Startzeit=12:00
 
-# Return in the main window adds the chosen drink; the answer tells it.
+# Each window, when the user arrives in it, has the focus on a named control:
+# the main window on its first input, the diagram window on the chart.
 main_window=$(xdotool search --onlyvisible --name '^Zechwert$' | head -n1)
+diagram_window=$(xdotool search --onlyvisible --name '^Trinkdiagramm$' | head -n1)
+xdotool windowactivate --sync "$diagram_window"
+check --focused Trinkdiagramm
 xdotool windowactivate --sync "$main_window"
+check --focused Geschlecht
+
+# Return in the main window adds the chosen drink; the answer tells it.
 check --text-changes Auskunft -- xdotool key --window "$main_window" Return
 check --chart-says 'Höchstwert: ' --text 'Auskunft=Höchstwert: 0,00 ‰'
 
