@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "evening/EveningFile.h"
+
+#include "core/Errors.h"
+#include "core/SystemError.h"
+#include "core/Utf8.h"
+#include "store/StoreFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace evening {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const std::string tooLarge = "sie ist größer als 1 MiB";
+
+[[noreturn]] void refuse(const std::string &reason)
+{
+    throw core::UserError(reason);
+}
+
+// The shortest text that reads back as the same single, as a double, so
+// that 0.33f is written as 0.33.
+double asWritten(float value)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    double written = 0;
+    std::from_chars(text.data(), end, written);
+    return written;
+}
+
+std::string sexName(TSex sex)
+{
+    return sex == TSex::Woman ? "Frau" : "Mann";
+}
+
+std::string slotTime(std::uint8_t startHour, std::uint8_t slot)
+{
+    PerMilleModel model;
+    model.SetTimeStart(startHour);
+    return model.TimeLabels().at(slot);
+}
+
+const Json &member(const Json &object, const std::string &name, const std::string &where)
+{
+    const auto found = object.find(name);
+    if (found == object.end())
+        refuse(where + "„" + name + "“ fehlt");
+    return *found;
+}
+
+int wholeNumber(const Json &object, const std::string &name, int lowest, int highest,
+                const std::string &where = {})
+{
+    const Json &value = member(object, name, where);
+    const bool inRange = value.is_number_integer() && value.get<std::int64_t>() >= lowest &&
+                         value.get<std::int64_t>() <= highest;
+    if (!inRange)
+        refuse(where + "„" + name + "“ muss eine ganze Zahl von " + std::to_string(lowest) +
+               " bis " + std::to_string(highest) + " sein");
+    return value.get<int>();
+}
+
+// A number narrowed to a single, as the model holds it; none for anything else.
+std::optional<float> singleNumber(const Json &value)
+{
+    if (!value.is_number())
+        return std::nullopt;
+    return static_cast<float>(value.get<double>());
+}
+
+float amount(const Json &object, const std::string &name, const std::string &where,
+             const std::string &rule, bool (*accepted)(float))
+{
+    const std::optional<float> value = singleNumber(member(object, name, where));
+    if (!value || !accepted(*value))
+        refuse(where + "„" + name + "“ " + rule);
+    return *value;
+}
+
+TSex sexOf(const Json &root)
+{
+    const Json &sex = member(root, "sex", {});
+    if (sex == "Mann")
+        return TSex::Men;
+    if (sex == "Frau")
+        return TSex::Woman;
+    refuse("„sex“ muss „Mann“ oder „Frau“ sein");
+}
+
+std::uint8_t peakOf(const Json &root)
+{
+    const int minutes = wholeNumber(root, "peakMinutes", 30, 60);
+    if (minutes != 30 && minutes != 60)
+        refuse("„peakMinutes“ muss 30 oder 60 sein");
+    return static_cast<std::uint8_t>(minutes);
+}
+
+std::size_t utf16Length(const std::string &text)
+{
+    std::size_t units = 0;
+    for (std::size_t index = 0; index < text.size();)
+        units += core::utf16Units(core::nextCodePoint(text, index));
+    return units;
+}
+
+bool hasControls(const std::string &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+std::string nameOf(const Json &drink, const std::string &where)
+{
+    const Json &name = member(drink, "name", where);
+    if (!name.is_string())
+        refuse(where + "„name“ muss ein Text sein");
+    const std::string text = name.get<std::string>();
+    if (text.empty() || utf16Length(text) > MaxNameUnits || hasControls(text))
+        refuse(where + "„name“ muss 1 bis 255 Zeichen ohne Steuerzeichen haben");
+    return text;
+}
+
+Drink drinkOf(const Json &entry, std::uint8_t startHour, std::size_t number)
+{
+    const std::string where = "Getränk " + std::to_string(number) + ": ";
+    if (!entry.is_object())
+        refuse(where + "es muss ein JSON-Objekt sein");
+    Drink drink;
+    drink.slot = static_cast<std::uint8_t>(
+        wholeNumber(entry, "slot", 0, PerMilleModel::SlotCount - 1, where));
+    const std::string time = slotTime(startHour, drink.slot);
+    if (member(entry, "time", where) != time)
+        refuse(where + "„time“ muss die Uhrzeit des Zeitschlitzes sein, " + time);
+    drink.name = nameOf(entry, where);
+    drink.litres = amount(entry, "litres", where, "muss größer als 0 und höchstens 10 Liter sein",
+                          [](float litres) { return litres > 0.0f && litres <= MaxLitres; });
+    drink.strength =
+        amount(entry, "strength", where, "muss von 0 bis 100 % vol reichen",
+               [](float strength) { return strength >= 0.0f && strength <= MaxStrength; });
+    return drink;
+}
+
+void checkFormat(const Json &root)
+{
+    if (!root.is_object())
+        refuse("sie enthält kein JSON-Objekt");
+    if (member(root, "format", {}) != std::string(FormatName))
+        refuse("sie ist keine Abenddatei von Zechwert (das Format ist nicht „zechwert-abend“)");
+    const Json &version = member(root, "version", {});
+    if (!version.is_number_integer() || version.get<std::int64_t>() < 1)
+        refuse("„version“ muss eine ganze Zahl ab 1 sein");
+    if (version.get<std::int64_t>() > FormatVersion)
+        refuse("sie hat die Version " + std::to_string(version.get<std::int64_t>()) +
+               "; diese Ausgabe von Zechwert liest Abenddateien bis Version " +
+               std::to_string(FormatVersion));
+}
+
+Json parsed(std::string_view text)
+{
+    if (core::validUtf8(text) != text || text.starts_with("\xEF\xBB\xBF"))
+        refuse("sie ist kein gültiger UTF-8-Text");
+    try {
+        return Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error &error) {
+        refuse("sie ist kein gültiges JSON (Fehler bei Byte " + std::to_string(error.byte) + ")");
+    }
+}
+
+std::string openProblem(const std::string &name, const std::string &reason)
+{
+    return "Der Abend " + name + " lässt sich nicht öffnen: " + reason + ".";
+}
+
+// Reads to the end, refusing more than the limit.
+std::optional<std::string> readBounded(int fd, std::string &bytes)
+{
+    constexpr std::size_t chunk = 64 * 1024;
+    bytes.clear();
+    for (;;) {
+        const std::size_t used = bytes.size();
+        bytes.resize(used + chunk);
+        const ssize_t count = ::read(fd, bytes.data() + used, chunk);
+        bytes.resize(used + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return store::readProblem(errno);
+        if (count == 0)
+            return std::nullopt;
+        if (bytes.size() > MaxFileBytes)
+            return tooLarge;
+    }
+}
+
+Evening fromBytes(const std::string &bytes, const std::string &name)
+{
+    try {
+        return fromText(bytes);
+    } catch (const core::UserError &error) {
+        throw core::UserError(openProblem(name, error.message()));
+    }
+}
+
+} // namespace
+
+std::string toText(const Evening &evening)
+{
+    Json::array_t drinks;
+    for (const Drink &drink : evening.drinks)
+        drinks.push_back(Json{{"slot", drink.slot},
+                              {"time", slotTime(evening.startHour, drink.slot)},
+                              {"name", drink.name},
+                              {"litres", asWritten(drink.litres)},
+                              {"strength", asWritten(drink.strength)}});
+    const Json root{{"format", std::string(FormatName)}, {"version", FormatVersion},
+                    {"sex", sexName(evening.sex)},       {"weight", evening.weight},
+                    {"startHour", evening.startHour},    {"peakMinutes", evening.peakMinutes},
+                    {"limit", asWritten(evening.limit)}, {"drinks", drinks}};
+    return root.dump(2) + '\n';
+}
+
+Evening fromText(std::string_view text)
+{
+    const Json root = parsed(text);
+    checkFormat(root);
+    Evening evening;
+    evening.sex = sexOf(root);
+    evening.weight = static_cast<std::uint8_t>(wholeNumber(root, "weight", MinWeight, MaxWeight));
+    evening.startHour = static_cast<std::uint8_t>(wholeNumber(root, "startHour", 0, 23));
+    evening.peakMinutes = peakOf(root);
+    evening.limit = amount(root, "limit", {}, "muss größer als 0 und kleiner als 3 sein",
+                           [](float limit) { return limit > 0.0f && limit < 3.0f; });
+    const Json &drinks = member(root, "drinks", {});
+    if (!drinks.is_array())
+        refuse("„drinks“ muss eine Liste sein");
+    for (std::size_t index = 0; index < drinks.size(); ++index)
+        evening.drinks.push_back(drinkOf(drinks[index], evening.startHour, index + 1));
+    return evening;
+}
+
+Evening readFile(const std::string &path)
+{
+    // Non-blocking, so that a FIFO in the file's place cannot stop the
+    // program; only a regular file is then read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw core::UserError(openProblem(path, store::readProblem(errno)));
+    struct stat info {};
+    std::string bytes;
+    std::optional<std::string> fault;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) > MaxFileBytes)
+        fault = tooLarge;
+    else
+        fault = store::readRegularFile(fd, bytes);
+    ::close(fd);
+    if (!fault && bytes.size() > MaxFileBytes)
+        fault = tooLarge;
+    if (fault)
+        throw core::UserError(openProblem(path, *fault));
+    return fromBytes(bytes, path);
+}
+
+Evening readStream(int fd, const std::string &name)
+{
+    std::string bytes;
+    if (const std::optional<std::string> fault = readBounded(fd, bytes))
+        throw core::UserError(openProblem(name, *fault));
+    return fromBytes(bytes, name);
+}
+
+void writeFile(const std::string &path, const Evening &evening)
+{
+    const std::string text = toText(evening);
+    const std::string problem = "Der Abend lässt sich nicht als " + path + " speichern: ";
+    if (text.size() > MaxFileBytes)
+        throw core::UserError(problem + "er wäre größer als 1 MiB.");
+    if (const int error = store::replaceFile(path, text))
+        throw core::UserError(problem + core::systemErrorText(error) + ".");
+}
+
+} // namespace evening
