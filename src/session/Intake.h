@@ -11,6 +11,9 @@ struct IntakeEntry {
     QString TimeText;   // at most 7 characters
     QString DrinkText;  // at most 255 characters
     QString LitresText; // at most 7 characters
+    // What the grams came from, so that the evening can be kept.
+    float Litres = 0.0f;
+    float Strength = 0.0f;
 };
 
 // Sorted by Slot after every change.

@@ -1,10 +1,78 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/Session.h"
 
+#include "core/TextRules.h"
+
 #include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace {
+
+const QString twoBlanks = QStringLiteral("  ");
+
+// As the litres chooser writes an amount: a decimal comma, a whole litre as "1,0".
+QString litresText(float litres)
+{
+    std::array<char, 32> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), litres).ptr;
+    QString text = QString::fromLatin1(digits.data(), end - digits.data());
+    text.replace(u'.', u',');
+    return text.contains(u',') ? text : text + QStringLiteral(",0");
+}
+
+std::string drinkName(const QString &drinkText)
+{
+    const QString name = drinkText.startsWith(twoBlanks) ? drinkText.mid(2) : drinkText;
+    return name.isEmpty() ? std::string("Getränk") : name.toStdString();
+}
+
+} // namespace
 
 Session::Session(QObject *parent) : QObject(parent)
 {
+}
+
+evening::Evening Session::evening() const
+{
+    evening::Evening kept;
+    kept.sex = m_model.Person().Sex;
+    kept.weight = m_model.Person().Weight;
+    kept.startHour = m_model.TimeStart();
+    kept.peakMinutes = m_model.MaxAtMinutes();
+    kept.limit = m_model.LimitAt();
+    for (const IntakeEntry &entry : m_intake)
+        kept.drinks.push_back(
+            {entry.Slot, drinkName(entry.DrinkText), entry.Litres, entry.Strength});
+    return kept;
+}
+
+void Session::openEvening(const evening::Evening &evening)
+{
+    m_model.ClearAll();
+    m_model.Person() = {evening.sex, evening.weight};
+    m_model.SetMaxAtMinutes(evening.peakMinutes);
+    m_model.SetTimeStart(evening.startHour);
+    const bool limitMoved = m_model.SetLimitAt(evening.limit);
+    m_intake.clear();
+    for (const evening::Drink &drink : evening.drinks) {
+        m_model.AddDrink(drink.slot, drink.litres, drink.strength);
+        m_intake.push_back(
+            {drink.slot,
+             intakeTimeText(QString::fromStdString(m_model.TimeLabels().at(drink.slot))),
+             QString::fromStdString(
+                 core::leftWhole("  " + drink.name, static_cast<std::size_t>(DrinkTextMaxLength))),
+             (twoBlanks + litresText(drink.litres)).left(LitresTextMaxLength), drink.litres,
+             drink.strength});
+    }
+    std::stable_sort(m_intake.begin(), m_intake.end(),
+                     [](const IntakeEntry &a, const IntakeEntry &b) { return a.Slot < b.Slot; });
+    computeCurve();
+    Q_EMIT eveningOpened();
+    Q_EMIT startHourChanged();
+    Q_EMIT limitChanged(limitMoved);
+    Q_EMIT intakeChanged();
+    Q_EMIT curveChanged();
 }
 
 void Session::computeCurve()
@@ -34,11 +102,14 @@ void Session::clearGrams(std::uint8_t slot)
 void Session::addDrink(const IntakeEntry &entry, float litres, float strength)
 {
     m_model.AddDrink(entry.Slot, litres, strength);
+    IntakeEntry kept = entry;
+    kept.Litres = litres;
+    kept.Strength = strength;
     // By slot, after the entries already there for it.
     const auto later = std::upper_bound(
         m_intake.begin(), m_intake.end(), entry.Slot,
         [](std::uint8_t slot, const IntakeEntry &other) { return slot < other.Slot; });
-    m_intake.insert(later, entry);
+    m_intake.insert(later, kept);
     recalculate();
     Q_EMIT intakeChanged();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "evening/EveningFile.h"
 #include "model/PerMille.h"
 #include "session/Intake.h"
 
@@ -22,7 +23,14 @@ public:
     // How often the curve was computed; each change computes it once.
     int curveComputations() const { return m_curveComputations; }
 
-    // The drink's grams go into its slot and the entry into the list.
+    // What would be kept of the evening in a file.
+    evening::Evening evening() const;
+    // Takes the file's person, start hour, peak delay, limit and drinks in
+    // place of all there is, computes once and tells everyone.
+    void openEvening(const evening::Evening &evening);
+
+    // The drink's grams go into its slot and the entry into the list, which
+    // keeps the litres and the strength.
     void addDrink(const IntakeEntry &entry, float litres, float strength);
     // Every entry of the slot and its grams go; the last one empties the model.
     void clearSlot(std::uint8_t slot);
@@ -58,6 +66,9 @@ Q_SIGNALS:
     void startHourChanged();
     // The limit was set; moved tells whether it took another value.
     void limitChanged(bool moved);
+    // An evening from a file replaced everything; the windows show its
+    // person, start hour and peak delay.
+    void eveningOpened();
 
 private:
     void computeCurve();

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void peakDelayIsToldAlsoWhenItStays();
     void limitTellsWhetherItMoved();
     void storedValuesAreToldToNobody();
+    void anOpenedEveningIsKeptAsItWasAndGivesTheSameCurve();
 
 private:
     RecordingSink m_messages;
@@ -150,6 +151,49 @@ void TestSession::storedValuesAreToldToNobody()
     QCOMPARE(int(session.model().Person().Weight), 65);
     QCOMPARE(session.model().TimeLabels().front(), std::string("20:00"));
     QCOMPARE(session.model().LimitAt(), 0.5f);
+}
+
+void TestSession::anOpenedEveningIsKeptAsItWasAndGivesTheSameCurve()
+{
+    Session typed;
+    typed.setSex(1);
+    typed.setWeight(58);
+    typed.setMaxAtMinutes(30);
+    typed.setTimeStart(20);
+    typed.setLimitAt(0.5f);
+    typed.addDrink(
+        {9, QStringLiteral("  00:30"), QStringLiteral("  Sekt"), QStringLiteral("  0,1")}, 0.1f,
+        11.0f);
+    typed.addDrink(
+        {2, QStringLiteral("  21:00"), QStringLiteral("  Pils"), QStringLiteral("  1,0")}, 1.0f,
+        4.8f);
+    const evening::Evening kept = typed.evening();
+    QCOMPARE(kept.drinks.size(), 2u);
+    QCOMPARE(kept.drinks[0].name, std::string("Pils"));
+    QCOMPARE(kept.drinks[1].strength, 11.0f);
+
+    Session opened;
+    opened.addDrink(entryAt(50, "weg"), 0.5f, 40.0f);
+    QSignalSpy told(&opened, &Session::eveningOpened);
+    QSignalSpy curve(&opened, &Session::curveChanged);
+    QSignalSpy hour(&opened, &Session::startHourChanged);
+    opened.openEvening(kept);
+    QVERIFY(opened.evening() == kept);
+    QCOMPARE(opened.model().CurveTexts(), typed.model().CurveTexts());
+    QCOMPARE(opened.model().TimeStart(), 20);
+    QCOMPARE(opened.model().MaxAtMinutes(), 30);
+    QCOMPARE(opened.model().LimitAt(), 0.5f);
+    QCOMPARE(drinksOf(opened), drinksOf(typed));
+    QCOMPARE(opened.intake()[0].TimeText, QStringLiteral("  21:00"));
+    QCOMPARE(opened.intake()[0].LitresText, QStringLiteral("  1,0"));
+    QCOMPARE(opened.intake()[1].LitresText, QStringLiteral("  0,1"));
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(curve.count(), 1);
+    QCOMPARE(hour.count(), 1);
+
+    opened.openEvening({});
+    QVERIFY(!opened.model().HasData());
+    QVERIFY(opened.intake().empty());
 }
 
 QTEST_GUILESS_MAIN(TestSession)
