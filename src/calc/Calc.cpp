@@ -7,6 +7,7 @@
 #include "core/ProgramInfo.h"
 #include "core/TextRules.h"
 #include "core/Utf8.h"
+#include "model/CurveCsv.h"
 #include "settings/SettingsStore.h"
 #include "store/RegistryStore.h"
 
@@ -42,7 +43,7 @@ void writeReport(const CalcRequest &request, const PerMilleModel &model, Output 
     if (request.json)
         out << jsonReport(model).dump(2) << '\n';
     else if (request.csv)
-        out << csvReport(model);
+        out << curveCsv(model);
     else
         out << textReport(model);
     if (!out.flush())

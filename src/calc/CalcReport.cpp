@@ -87,16 +87,6 @@ std::string textReport(const PerMilleModel &model)
     return report;
 }
 
-std::string csvReport(const PerMilleModel &model)
-{
-    const std::vector<std::string> texts = model.PerMilleTexts();
-    std::string report = "Zeitschlitz;Uhrzeit;Promille\r\n";
-    for (std::size_t slot = 0; slot < texts.size(); ++slot)
-        report +=
-            std::to_string(slot) + ';' + model.TimeLabels().at(slot) + ';' + texts[slot] + "\r\n";
-    return report;
-}
-
 nlohmann::ordered_json jsonReport(const PerMilleModel &model)
 {
     const std::vector<std::string> texts = model.PerMilleTexts();

@@ -17,9 +17,6 @@ PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings
 
 // One line per slot: time label, two blanks, per-mille text.
 std::string textReport(const PerMilleModel &model);
-// A header and one row per slot: number, time label, per-mille text, parted
-// by semicolons, lines ended by CR LF, as German spreadsheets read it.
-std::string csvReport(const PerMilleModel &model);
 // The slots, the peak and the "from here on" slots of the main window's
 // answer, belowLimit and zero; each with its texts, its number and its
 // minutes after the start hour.

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/CurveCsv.h"
+
+std::string curveCsv(const PerMilleModel &model)
+{
+    const std::vector<std::string> texts = model.PerMilleTexts();
+    std::string report = "Zeitschlitz;Uhrzeit;Promille\r\n";
+    for (std::size_t slot = 0; slot < texts.size(); ++slot)
+        report +=
+            std::to_string(slot) + ';' + model.TimeLabels().at(slot) + ';' + texts[slot] + "\r\n";
+    return report;
+}
