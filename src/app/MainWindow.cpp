@@ -3,6 +3,7 @@
 
 #include "app/AnswerLabel.h"
 #include "app/DrinksDialog.h"
+#include "app/EveningFiles.h"
 #include "app/InputKind.h"
 #include "app/PrintPage.h"
 #include "app/StringGrid.h"
@@ -210,9 +211,19 @@ void TfrmMain::applySettings()
     UpDKg->setValue(m_settings.DiagKg);
 }
 
+void TfrmMain::followEvening()
+{
+    const TPerson &person = m_session.model().Person();
+    m_settings.DiagSex = person.Sex == TSex::Woman ? 1 : 0;
+    m_settings.DiagKg = person.Weight;
+    applySettings();
+}
+
 void TfrmMain::createMenus()
 {
     QMenu *program = menuBar()->addMenu(QStringLiteral("&Programm"));
+    m_evenings = new EveningFiles(*this, m_session, m_store, *program);
+    program->addSeparator();
     mDefinitionen = program->addAction(QStringLiteral("&Getränkedefinitionen..."));
     program->addSeparator();
     mEnde = program->addAction(QStringLiteral("&Ende"));
@@ -368,6 +379,7 @@ void TfrmMain::connectHandlers()
     connect(&m_session, &Session::startHourChanged, this, &TfrmMain::followStartHour);
     connect(&m_session, &Session::limitChanged, this, &TfrmMain::UpDateAuskunft);
     connect(&m_session, &Session::intakeChanged, this, &TfrmMain::ShowIntakeList);
+    connect(&m_session, &Session::eveningOpened, this, &TfrmMain::followEvening);
 
     connect(cbPerson, &QComboBox::activated, this, &TfrmMain::cbPersonClick);
     connect(UpDKg, &QSpinBox::valueChanged, this, &TfrmMain::UpDKgClick);
@@ -730,9 +742,16 @@ bool TfrmMain::FormCloseQuery()
     return true;
 }
 
+void TfrmMain::closeUnasked()
+{
+    m_closeUnasked = true;
+    close();
+    m_closeUnasked = false;
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
+    if ((m_closeUnasked || m_evenings->mayLeave()) && FormCloseQuery())
         event->accept();
     else
         event->ignore();

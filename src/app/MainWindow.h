@@ -24,6 +24,7 @@ class QMenu;
 class QSpinBox;
 class QToolButton;
 class AnswerLabel;
+class EveningFiles;
 class InputKind;
 class StringGrid;
 
@@ -59,6 +60,11 @@ public:
     // Saves the settings; false, with the error shown, when that failed.
     // Public for the session manager, which asks before a logout.
     bool FormCloseQuery();
+    // The evening files: open, save and the evenings opened last.
+    EveningFiles &evenings() const { return *m_evenings; }
+    // Closes without asking about the evening's unsaved changes, for the
+    // quit signals, whose sender does not wait for an answer.
+    void closeUnasked();
 
 Q_SIGNALS:
     // The window is shown for the first time: the diagram window comes too.
@@ -88,6 +94,8 @@ private:
     void setShortcuts();
     void chainTabOrder();
     void applySettings();
+    // The person of an evening opened from a file, shown and kept as chosen.
+    void followEvening();
     void setHeaders();
     void parkSelections();
     void ShowIntakeList();
@@ -142,6 +150,8 @@ private:
     int m_popupEntryIndex = -1;
     bool m_entryChosenByKeyboard = false;
     InputKind *m_inputKind = nullptr;
+    EveningFiles *m_evenings = nullptr;
+    bool m_closeUnasked = false;
     bool m_shown = false;
 
     QFrame *Panel1 = nullptr;

@@ -76,10 +76,11 @@ int main(int argc, char **argv)
     QObject::connect(&raiseListener, &instance::RaiseListener::raiseRequested, &frmMain,
                      [&frmMain, &frmDiag] { bringWindowsToFront(frmMain, frmDiag); });
 
-    // A logout or kill ends the program as its close button does, with the save.
+    // A logout or kill ends the program as its close button does, with the
+    // save, but asks nothing that its sender would not wait for.
     instance::QuitSignals quitSignals;
     QObject::connect(&quitSignals, &instance::QuitSignals::quitRequested, &frmMain,
-                     &QWidget::close);
+                     &TfrmMain::closeUnasked);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frmMain,
                      [&frmMain](QSessionManager &manager) {
                          if (!frmMain.FormCloseQuery())

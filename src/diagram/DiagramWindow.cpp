@@ -150,6 +150,7 @@ TfrmDiag::TfrmDiag(AppSettings &settings, Session &session, QWidget *parent)
     m_diag->SetDiagFont(defaultDiagramFont());
     connect(m_diag, &TZechDiag::mouseMoved, this, &TfrmDiag::DiagMouseMove);
     connect(m_diag, &TZechDiag::hoverStepped, this, &TfrmDiag::DiagMouseMove);
+    connect(&session, &Session::eveningOpened, this, &TfrmDiag::followEvening);
 
     buildCommands();
     buildToolbar(client);
@@ -658,6 +659,23 @@ void TfrmDiag::showMaxAtMinutes(int minutes)
     min30->setChecked(minutes == 30);
     // A command is told to the session also when the delay stays.
     m_diag->session().setMaxAtMinutes(static_cast<std::uint8_t>(minutes));
+}
+
+void TfrmDiag::followEvening()
+{
+    const std::uint8_t hour = m_diag->TimeStart();
+    UpDownTime->setPosition(hour);
+    tEdit->setText(hourText(hour));
+    m_settings.DiagTime = hour;
+    const int minutes = m_diag->MaxAtMinutes();
+    sbMaxAtMinutes->setText(QString::number(minutes));
+    min60->setChecked(minutes == 60);
+    min30->setChecked(minutes == 30);
+    mHoch->setEnabled(true);
+    mRunter->setEnabled(true);
+    disableLimitUpAtCeiling();
+    disableLimitDownAtFloor();
+    limitMoved();
 }
 
 void TfrmDiag::sbClipboardClick()

@@ -100,6 +100,9 @@ private:
     bool leaveCopyToCommand(QKeyEvent &key);
     void sbMaxAtMinutesClick(const QObject *sender);
     void showMaxAtMinutes(int minutes);
+    // An evening from a file brings its start hour, peak delay and limit:
+    // shown and kept as if chosen here.
+    void followEvening();
     void sbClipboardClick();
     void DiagMouseMove();
 
