@@ -149,8 +149,7 @@ void EveningFiles::chooseAndOpen()
 {
     if (!mayLeave())
         return;
-    const QString path = m_dialogs.openPath(
-        m_recent.folder.empty() ? QDir::homePath() : QString::fromStdString(m_recent.folder));
+    const QString path = m_dialogs.openPath(dialogFolder());
     if (path.isEmpty())
         return;
     rememberFolder(path);
@@ -233,9 +232,15 @@ QString EveningFiles::suggestedPath(const QString &suffix) const
         const QFileInfo file(m_path);
         return file.absolutePath() + u'/' + file.completeBaseName() + suffix;
     }
-    const QString folder =
-        m_recent.folder.empty() ? QDir::homePath() : QString::fromStdString(m_recent.folder);
-    return folder + QStringLiteral("/abend") + suffix;
+    return dialogFolder() + QStringLiteral("/abend") + suffix;
+}
+
+// The folder the dialogs showed last, else the evening's, else the home folder.
+QString EveningFiles::dialogFolder() const
+{
+    if (!m_recent.folder.empty())
+        return QString::fromStdString(m_recent.folder);
+    return m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).absolutePath();
 }
 
 void EveningFiles::remember(const QString &path)

@@ -60,6 +60,7 @@ private:
     void refillRecentMenu();
     void showTitle();
     QString suggestedPath(const QString &suffix) const;
+    QString dialogFolder() const;
 
     QMainWindow &m_window;
     Session &m_session;
