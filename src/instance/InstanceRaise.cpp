@@ -22,7 +22,22 @@
 namespace instance {
 namespace {
 
-constexpr qsizetype WordLength = sizeof(RaiseWord) - 1;
+constexpr qsizetype OpenWordLength = sizeof(OpenWord) - 1;
+
+// The path of "open PATH\n": absolute, one line, nothing else.
+std::optional<QByteArray> openedPath(const QByteArray &word)
+{
+    const QByteArray path = word.mid(OpenWordLength, word.size() - OpenWordLength - 1);
+    if (!word.startsWith(OpenWord) || !path.startsWith('/') || path.contains('\n') ||
+        path.contains('\0'))
+        return std::nullopt;
+    return path;
+}
+
+QByteArray wordFor(const QByteArray &filePath)
+{
+    return filePath.isEmpty() ? QByteArray(RaiseWord) : OpenWord + filePath + '\n';
+}
 constexpr int Backlog = 16;
 
 std::optional<sockaddr_un> addressOf(const QByteArray &path)
@@ -53,16 +68,22 @@ int newSocket()
     return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
-// One accepted caller: its word is read as it comes; a caller that sends
-// anything else, ends early or takes too long is dropped without an answer.
+// One accepted caller: its word is read as it comes, up to its line end; a
+// caller that sends anything else, ends early or takes too long is dropped
+// without an answer.
 class RaiseCaller final : public QObject {
 public:
     RaiseCaller(int fd, RaiseListener *listener)
         : QObject(listener), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, [this, listener] {
-            if (readMore())
+            if (!readMore())
+                return;
+            const std::optional<QByteArray> path = openedPath(m_word);
+            if (m_word == RaiseWord || path)
                 Q_EMIT listener->raiseRequested();
+            if (path)
+                Q_EMIT listener->openRequested(*path);
         });
         QTimer::singleShot(RaiseTimeoutMs, this, &RaiseCaller::drop);
     }
@@ -71,21 +92,22 @@ public:
     RaiseCaller &operator=(const RaiseCaller &) = delete;
 
 private:
-    // True once the whole word has come.
+    // True once a line end has come; the word is then complete.
     bool readMore()
     {
-        const ssize_t got = ::recv(m_fd, m_word + m_length, WordLength - m_length, MSG_DONTWAIT);
+        char part[MaxWordBytes];
+        const ssize_t got = ::recv(m_fd, part, MaxWordBytes - m_word.size(), MSG_DONTWAIT);
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
             return false;
         if (got <= 0) {
             drop();
             return false;
         }
-        m_length += got;
-        if (m_length < WordLength)
-            return false;
-        drop();
-        return std::memcmp(m_word, RaiseWord, WordLength) == 0;
+        m_word.append(part, got);
+        const bool complete = m_word.endsWith('\n');
+        if (complete || m_word.size() >= MaxWordBytes)
+            drop();
+        return complete;
     }
 
     void drop()
@@ -105,8 +127,7 @@ private:
 
     int m_fd;
     QSocketNotifier m_notifier;
-    char m_word[WordLength] = {};
-    qsizetype m_length = 0;
+    QByteArray m_word;
 };
 
 int remainingMs(const QDeadlineTimer &deadline)
@@ -139,12 +160,12 @@ bool connectTo(int fd, const QByteArray &path, const QDeadlineTimer &deadline)
            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-bool sendWord(int fd, const QDeadlineTimer &deadline)
+bool sendWord(int fd, const QByteArray &word, const QDeadlineTimer &deadline)
 {
-    if (!waitFor(fd, POLLOUT, deadline))
+    if (word.size() > MaxWordBytes || !waitFor(fd, POLLOUT, deadline))
         return false;
-    const ssize_t written = ::send(fd, RaiseWord, WordLength, MSG_NOSIGNAL);
-    return written == WordLength;
+    const ssize_t written = ::send(fd, word.constData(), word.size(), MSG_NOSIGNAL);
+    return written == word.size();
 }
 
 // A socket left by a killed copy, or a link, which leads wherever its maker
@@ -260,14 +281,18 @@ void RaiseListener::pauseAccepting(int milliseconds)
     QTimer::singleShot(milliseconds, m_notifier, [this] { m_notifier->setEnabled(true); });
 }
 
-bool requestRaise(const QString &folder, const QString &name)
+bool requestRaise(const QString &folder, const QString &name, const QByteArray &filePath)
 {
+    const QByteArray word = wordFor(filePath);
+    if (!filePath.isEmpty() && !openedPath(word))
+        return false;
     const QDeadlineTimer deadline(RaiseTimeoutMs);
     const int fd = newSocket();
     if (fd < 0)
         return false;
     const QByteArray path = QFile::encodeName(raiseSocketPath(folder, name));
-    const bool sent = connectTo(fd, path, deadline) && peerIsThisUser(fd) && sendWord(fd, deadline);
+    const bool sent =
+        connectTo(fd, path, deadline) && peerIsThisUser(fd) && sendWord(fd, word, deadline);
     ::close(fd);
     return sent;
 }

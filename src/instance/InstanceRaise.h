@@ -14,7 +14,7 @@ namespace instance {
 // A later start asks the running copy to come to the front. The running copy
 // listens on a socket in the folder of its single-instance lock, which only
 // the user can enter; it still checks that a caller runs as the same user,
-// and it answers nothing but the one fixed word. A plain socket, not Qt's
+// and it answers nothing but the fixed word, or the word to open a file. A plain socket, not Qt's
 // network module: that module alone would make every start slower and larger.
 class RaiseListener final : public QObject {
     Q_OBJECT
@@ -36,6 +36,9 @@ public:
 
 Q_SIGNALS:
     void raiseRequested();
+    // After raiseRequested: the caller also handed over a file to open, by
+    // its absolute path as the file system takes it.
+    void openRequested(const QByteArray &filePath);
 
 private:
     void listenAt(const QByteArray &path);
@@ -57,13 +60,17 @@ private:
 // name reaches outside the folder and the path fits a socket address.
 QString raiseSocketPath(const QString &folder, const QString &name);
 
-// Tells the running copy to come to the front. Gives up after a short wait
-// when the socket is stale, foreign or does not answer; true when the word
-// was handed to a listener of the same user.
-bool requestRaise(const QString &folder, const QString &name);
+// Tells the running copy to come to the front, and to open the file when
+// one is given (an absolute path without a line end). Gives up after a short
+// wait when the socket is stale, foreign or does not answer; true when the
+// word was handed to a listener of the same user.
+bool requestRaise(const QString &folder, const QString &name, const QByteArray &filePath = {});
 
-// The fixed word, and how long either side waits for the other.
+// The fixed word; the word to open a file, followed by its path and a line
+// end; the longest word taken; and how long either side waits for the other.
 inline constexpr char RaiseWord[] = "raise\n";
+inline constexpr char OpenWord[] = "open ";
+inline constexpr int MaxWordBytes = 4096 + 8;
 inline constexpr int RaiseTimeoutMs = 500;
 // Callers served at once; more wait in the socket's queue.
 inline constexpr int RaiseMaxCallers = 8;

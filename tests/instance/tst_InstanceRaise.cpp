@@ -147,6 +147,23 @@ private Q_SLOTS:
         QCOMPARE(raised.count(), 1);
     }
 
+    void theOpenWordRaisesAndHandsOverTheFile()
+    {
+        const QTemporaryDir folder;
+        const RaiseListener listener(folder.path(), Name);
+        QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
+        QSignalSpy opened(&listener, &RaiseListener::openRequested);
+        const QByteArray path = "/home/anna/Abende/sam stag ä.zechwert";
+        QVERIFY(instance::requestRaise(folder.path(), Name, path));
+        QVERIFY(opened.wait(Quick));
+        QCOMPARE(raised.count(), 1);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().toByteArray(), path);
+
+        QVERIFY(!instance::requestRaise(folder.path(), Name, "abend.zechwert"));
+        QVERIFY(!instance::requestRaise(folder.path(), Name, "/a\nb"));
+    }
+
     void otherNamesHaveOtherSockets()
     {
         const QTemporaryDir folder;
@@ -163,6 +180,10 @@ private Q_SLOTS:
         QTest::newRow("word without end") << QByteArray("raise");
         QTest::newRow("word with more") << QByteArray("raisex");
         QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("open a relative path") << QByteArray("open abend.zechwert\n");
+        QTest::newRow("open two lines") << QByteArray("open /a\n/b\n");
+        QTest::newRow("open without end") << QByteArray("open /abend.zechwert");
+        QTest::newRow("open too long") << "open /" + QByteArray(instance::MaxWordBytes, 'a') + '\n';
     }
     void anyOtherMessageIsIgnored()
     {
@@ -170,12 +191,14 @@ private Q_SLOTS:
         const QTemporaryDir folder;
         const RaiseListener listener(folder.path(), Name);
         QSignalSpy raised(&listener, &RaiseListener::raiseRequested);
+        QSignalSpy opened(&listener, &RaiseListener::openRequested);
         RawSocket caller;
         QVERIFY(caller.connect(instance::raiseSocketPath(folder.path(), Name)));
         QVERIFY(message.isEmpty() || caller.send(message));
         // A caller that keeps silent, or says too little, is dropped in time.
         QTRY_VERIFY_WITH_TIMEOUT(caller.closedByPeer(), Quick);
         QCOMPARE(raised.count(), 0);
+        QCOMPARE(opened.count(), 0);
     }
 
     void aStaleSocketEndsTheRequestAtOnce()
