@@ -18,4 +18,8 @@ QString versionText();
 // first of them counts. None for every other command line.
 std::optional<QString> requestedInformation(const QStringList &argumentsAfterProgram);
 
+// The evening file to open: the last argument that is no option and not
+// the leading "ns"; empty when there is none.
+QString eveningFileArgument(const QStringList &argumentsAfterProgram);
+
 } // namespace app

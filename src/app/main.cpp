@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
+#include "app/EveningFiles.h"
 #include "app/LinkWindows.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
@@ -13,6 +14,8 @@
 #include "settings/Settings.h"
 #include "store/RegistryStore.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
@@ -36,6 +39,13 @@ int printText(const QString &text)
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// The evening file for the running copy, absolute, as the file system takes it.
+QByteArray handedOverPath(const QStringList &arguments)
+{
+    const QString file = app::eveningFileArgument(arguments);
+    return file.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(file).absoluteFilePath());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,7 +58,8 @@ int main(int argc, char **argv)
     const QString instanceName = app::singleInstanceName(app::programFile(argv[0]));
     instance::InstanceLock instanceLock(instanceName);
     if (instanceLock.state() == instance::InstanceLock::State::TakenByOther) {
-        instance::requestRaise(instanceLock.folder(), instanceName);
+        instance::requestRaise(instanceLock.folder(), instanceName,
+                               handedOverPath(argumentsAfterProgram(argc, argv)));
         return 0;
     }
 
@@ -75,6 +86,12 @@ int main(int argc, char **argv)
         app::showStartProblem(raiseListener.problem());
     QObject::connect(&raiseListener, &instance::RaiseListener::raiseRequested, &frmMain,
                      [&frmMain, &frmDiag] { bringWindowsToFront(frmMain, frmDiag); });
+    // Queued: the question about unsaved changes must not run inside the
+    // socket's handler.
+    QObject::connect(
+        &raiseListener, &instance::RaiseListener::openRequested, &frmMain,
+        [&frmMain](const QByteArray &path) { frmMain.evenings().open(QFile::decodeName(path)); },
+        Qt::QueuedConnection);
 
     // A logout or kill ends the program as its close button does, with the
     // save, but asks nothing that its sender would not wait for.
@@ -90,5 +107,9 @@ int main(int argc, char **argv)
     if (app::splashWanted(QCoreApplication::arguments().mid(1)))
         app::showSplashScreen();
     frmMain.show();
+    // Qt has taken its own options out of these.
+    const QString eveningFile = app::eveningFileArgument(QCoreApplication::arguments().mid(1));
+    if (!eveningFile.isEmpty())
+        frmMain.evenings().open(eveningFile);
     return QApplication::exec();
 }

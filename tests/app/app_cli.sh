@@ -29,7 +29,7 @@ for option in --help -h; do
   run offscreen "$option"
   status=$?
   [ "$status" -eq 0 ] || fail "$option: exit status $status ($(cat "$work/err"))"
-  [ "$(head -n 1 "$work/out")" = "Aufruf: zechwert [ns]" ] || fail "$option: no usage text"
+  [ "$(head -n 1 "$work/out")" = "Aufruf: zechwert [ns] [DATEI]" ] || fail "$option: no usage text"
   [ ! -s "$work/err" ] || fail "$option: error output: $(cat "$work/err")"
 done
 

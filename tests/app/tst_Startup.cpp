@@ -97,6 +97,8 @@ private Q_SLOTS:
     void programFileIsTheRunningFile();
     void requestedInformation_data();
     void requestedInformation();
+    void eveningFileArgument_data();
+    void eveningFileArgument();
     void splashWanted_data();
     void splashWanted();
     void splashTimeOver_data();
@@ -149,8 +151,8 @@ void TestStartup::requestedInformation_data()
     const QString start; // no text: the program starts
     QTest::newRow("no arguments") << QStringList{} << start;
     QTest::newRow("ns") << QStringList{"ns"} << start;
-    QTest::newRow("help") << QStringList{"--help"} << "Aufruf: zechwert [ns]";
-    QTest::newRow("short help") << QStringList{"-h"} << "Aufruf: zechwert [ns]";
+    QTest::newRow("help") << QStringList{"--help"} << "Aufruf: zechwert [ns] [DATEI]";
+    QTest::newRow("short help") << QStringList{"-h"} << "Aufruf: zechwert [ns] [DATEI]";
     QTest::newRow("version") << QStringList{"--version"} << "zechwert 2.02";
     QTest::newRow("after ns") << QStringList{"ns", "--version"} << "zechwert 2.02";
     QTest::newRow("the first of both counts")
@@ -167,6 +169,26 @@ void TestStartup::requestedInformation()
     QCOMPARE(text.has_value(), !firstLine.isEmpty());
     if (text)
         QCOMPARE(text->section(u'\n', 0, 0), firstLine);
+}
+
+void TestStartup::eveningFileArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("none") << QStringList{} << QString();
+    QTest::newRow("ns alone") << QStringList{"ns"} << QString();
+    QTest::newRow("file") << QStringList{"samstag.zechwert"} << "samstag.zechwert";
+    QTest::newRow("after ns") << QStringList{"ns", "/a/b.zechwert"} << "/a/b.zechwert";
+    QTest::newRow("a later ns is a file") << QStringList{"x", "ns"} << "ns";
+    QTest::newRow("options are passed over") << QStringList{"a", "-b", "--c"} << "a";
+    QTest::newRow("the last counts") << QStringList{"a", "b"} << "b";
+}
+
+void TestStartup::eveningFileArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QCOMPARE(app::eveningFileArgument(arguments), file);
 }
 
 void TestStartup::splashWanted_data()
