@@ -29,7 +29,7 @@ test=(
   clang libclang-rt-dev # the sanitizer tree and its fuzz targets
   clang-format git # the format check of the C++ files
   poppler-utils # pdfimages and pdftotext read the printed page back
-  desktop-file-utils appstream man-db mandoc python3 # the install test's validators and readers
+  desktop-file-utils appstream man-db mandoc python3 shared-mime-info # the install test's validators and readers
 )
 
 case ${1:-test} in

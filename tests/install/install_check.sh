@@ -39,6 +39,15 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
   fail "metainfo: launchable is not $id.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo: no release $version"
 grep -qx 'Exec=zechwert ns' "$desktop" || fail "desktop entry: no action that starts with ns"
+grep -qx 'Exec=zechwert %f' "$desktop" || fail "desktop entry: the program does not take a file"
+grep -qx 'MimeType=application/x-zechwert-abend;' "$desktop" || fail "desktop entry: no MIME type"
+
+# The evening's file type, as the desktop's database builds it from the package.
+mime=$share/mime
+[ -f "$mime/packages/$id.xml" ] || fail "MIME type not installed"
+XDG_DATA_HOME=$share update-mime-database "$mime" 2>"$work/mime" && [ ! -s "$work/mime" ] || fail "MIME type: $(cat "$work/mime")"
+grep -q '^application/x-zechwert-abend:\*\.zechwert$' "$mime/globs" 2>/dev/null ||
+  fail "MIME type: no glob *.zechwert"
 
 png_size() {
   local -a ihdr
