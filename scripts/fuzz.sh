@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=$(nproc)
-targets=(store version_block calc_arguments per_mille_text stored_numbers)
+targets=(store version_block calc_arguments per_mille_text stored_numbers evening)
 
 ./scripts/configure-asan.sh
 cmake --build build-asan -j "$jobs" --target fuzz_targets >/dev/null
