@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -212,7 +213,37 @@ Evening fromBytes(const std::string &bytes, const std::string &name)
     }
 }
 
+// Where the text goes: the path, or the regular file a link there names.
+std::optional<std::string> writableTarget(const std::string &path)
+{
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0)
+        return path;
+    if (S_ISREG(entry.st_mode))
+        return path;
+    if (!S_ISLNK(entry.st_mode))
+        return std::nullopt;
+    char *resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    const std::string target = resolved;
+    std::free(resolved);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return target;
+}
+
 } // namespace
+
+std::string litresText(float litres)
+{
+    std::array<char, 32> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), litres).ptr;
+    std::string text(digits.data(), end);
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text.find(',') == std::string::npos ? text + ",0" : text;
+}
 
 std::string toText(const Evening &evening)
 {
@@ -286,7 +317,10 @@ void writeFile(const std::string &path, const Evening &evening)
     const std::string problem = "Der Abend lässt sich nicht als " + path + " speichern: ";
     if (text.size() > MaxFileBytes)
         throw core::UserError(problem + "er wäre größer als 1 MiB.");
-    if (const int error = store::replaceFile(path, text))
+    const std::optional<std::string> target = writableTarget(path);
+    if (!target)
+        throw core::UserError(problem + "dort steht keine gewöhnliche Datei.");
+    if (const int error = store::replaceFile(*target, text))
         throw core::UserError(problem + core::systemErrorText(error) + ".");
 }
 

@@ -49,6 +49,10 @@ struct Evening {
     bool operator==(const Evening &) const = default;
 };
 
+// The litres as the litres chooser writes them: a decimal comma, a whole
+// litre as "1,0".
+std::string litresText(float litres);
+
 // The file's text; each drink also names the clock time of its slot.
 std::string toText(const Evening &evening);
 // The evening a text holds; throws with what is wrong, without the file's name.
@@ -59,7 +63,10 @@ Evening readFile(const std::string &path);
 // Whatever the descriptor gives (a pipe, for one), at most MaxFileBytes;
 // name stands for it in messages.
 Evening readStream(int fd, const std::string &name);
-// Replaces the file only once the whole text is on the disk.
+// Replaces the file only once the whole text is on the disk. A link is
+// followed to the regular file it names; a folder, a pipe, a device or a
+// link to anything else is refused, as the atomic replace would put a
+// regular file in its place.
 void writeFile(const std::string &path, const Evening &evening);
 
 } // namespace evening

@@ -4,22 +4,10 @@
 #include "core/TextRules.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 
 namespace {
 
 const QString twoBlanks = QStringLiteral("  ");
-
-// As the litres chooser writes an amount: a decimal comma, a whole litre as "1,0".
-QString litresText(float litres)
-{
-    std::array<char, 32> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), litres).ptr;
-    QString text = QString::fromLatin1(digits.data(), end - digits.data());
-    text.replace(u'.', u',');
-    return text.contains(u',') ? text : text + QStringLiteral(",0");
-}
 
 std::string drinkName(const QString &drinkText)
 {
@@ -62,8 +50,9 @@ void Session::openEvening(const evening::Evening &evening)
              intakeTimeText(QString::fromStdString(m_model.TimeLabels().at(drink.slot))),
              QString::fromStdString(
                  core::leftWhole("  " + drink.name, static_cast<std::size_t>(DrinkTextMaxLength))),
-             (twoBlanks + litresText(drink.litres)).left(LitresTextMaxLength), drink.litres,
-             drink.strength});
+             (twoBlanks + QString::fromStdString(evening::litresText(drink.litres)))
+                 .left(LitresTextMaxLength),
+             drink.litres, drink.strength});
     }
     std::stable_sort(m_intake.begin(), m_intake.end(),
                      [](const IntakeEntry &a, const IntakeEntry &b) { return a.Slot < b.Slot; });

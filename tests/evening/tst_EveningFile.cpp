@@ -3,7 +3,9 @@
 #include "evening/EveningFile.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fcntl.h>
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void specialFilesAreNotRead();
     void aStreamIsReadWithTheLimit();
     void aFailedWriteKeepsTheOldFileAndSaysWhy();
+    void aLinkWritesItsTarget();
+    void litresAreWrittenAsTheChooserDoes();
 };
 
 void tst_EveningFile::roundTripGivesTheSameEvening()
@@ -222,16 +226,43 @@ void tst_EveningFile::aFailedWriteKeepsTheOldFileAndSaysWhy()
              QStringLiteral("Der Abend lässt sich nicht als ") + missing +
                  QStringLiteral(" speichern: Datei oder Verzeichnis nicht gefunden."));
 
-    // A folder in the file's place stays as it is, and nothing is left beside it.
+    // A folder, a pipe or a link to a device stays as it is, and nothing is
+    // left beside it.
     const QString taken = folder.filePath(QStringLiteral("ordner.zechwert"));
     QVERIFY(QDir().mkdir(taken));
     writeFile(taken + QStringLiteral("/drin"), "alt");
-    const QString message =
-        failureOf([&] { evening::writeFile(taken.toStdString(), sampleEvening()); });
-    QVERIFY2(message.contains(QStringLiteral("speichern: ")), qPrintable(message));
+    const QString fifo = folder.filePath(QStringLiteral("rohr.zechwert"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = folder.filePath(QStringLiteral("null.zechwert"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), device));
+    for (const QString &path : {taken, fifo, device})
+        QCOMPARE(failureOf([&] { evening::writeFile(path.toStdString(), sampleEvening()); }),
+                 QStringLiteral("Der Abend lässt sich nicht als ") + path +
+                     QStringLiteral(" speichern: dort steht keine gewöhnliche Datei."));
     QCOMPARE(readAll(taken + QStringLiteral("/drin")), QByteArray("alt"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("ordner.zechwert")});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList({"null.zechwert", "ordner.zechwert", "rohr.zechwert"}));
+    QVERIFY(QFileInfo(device).isSymLink());
+}
+
+void tst_EveningFile::aLinkWritesItsTarget()
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("echt.zechwert"));
+    const QString link = folder.filePath(QStringLiteral("verweis.zechwert"));
+    writeFile(target, "alt");
+    QVERIFY(QFile::link(target, link));
+    evening::writeFile(link.toStdString(), sampleEvening());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(evening::readFile(target.toStdString()) == sampleEvening());
+}
+
+void tst_EveningFile::litresAreWrittenAsTheChooserDoes()
+{
+    QCOMPARE(evening::litresText(0.5f), std::string("0,5"));
+    QCOMPARE(evening::litresText(0.568f), std::string("0,568"));
+    QCOMPARE(evening::litresText(1.0f), std::string("1,0"));
+    QCOMPARE(evening::litresText(0.33f), std::string("0,33"));
 }
 
 QTEST_GUILESS_MAIN(tst_EveningFile)
