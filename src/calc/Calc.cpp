@@ -3,6 +3,7 @@
 
 #include "calc/CalcArguments.h"
 #include "calc/CalcDrawing.h"
+#include "calc/CalcEvening.h"
 #include "calc/CalcReport.h"
 #include "core/ProgramInfo.h"
 #include "core/TextRules.h"
@@ -38,6 +39,12 @@ StoredSettings loadStoredSettings(store::RegistryStore &store, Output &err)
     return stored;
 }
 
+void flushOutput(Output &out)
+{
+    if (!out.flush())
+        throw core::UserError("Die Ausgabe kann nicht geschrieben werden");
+}
+
 void writeReport(const CalcRequest &request, const PerMilleModel &model, Output &out)
 {
     if (request.json)
@@ -46,8 +53,17 @@ void writeReport(const CalcRequest &request, const PerMilleModel &model, Output 
         out << curveCsv(model);
     else
         out << textReport(model);
-    if (!out.flush())
-        throw core::UserError("Die Ausgabe kann nicht geschrieben werden");
+    flushOutput(out);
+}
+
+void saveEvening(const CalcRequest &request, const PerMilleModel &model, const DrinkTable &drinks,
+                 Output &out)
+{
+    const evening::Evening kept = eveningOf(request, model, drinks);
+    if (request.saveEveningPath == StandardStream)
+        out << evening::toText(kept);
+    else
+        evening::writeFile(request.saveEveningPath, kept);
 }
 
 } // namespace
@@ -64,9 +80,10 @@ int reportError(Output &err, const std::string &message, int status)
 
 std::string usageText()
 {
-    return "Aufruf: zechwert-calc [--sex Mann|Frau] [--kg N] [--peak 60|30] [--start H]\n"
-           "                      [--limit X] [--drink ZEIT/LITER/VOL[/NAME]]... [--json|--csv]\n"
-           "                      [--png DATEI [--size BxH]] [--pdf DATEI [--paper A4|Letter]]\n"
+    return "Aufruf: zechwert-calc [--abend DATEI] [--sex Mann|Frau] [--kg N] [--peak 60|30]\n"
+           "                      [--start H] [--limit X] [--drink ZEIT/LITER/VOL[/NAME]]...\n"
+           "                      [--json|--csv] [--png DATEI [--size BxH]]\n"
+           "                      [--pdf DATEI [--paper A4|Letter]] [--save-abend DATEI] [--]\n"
            "       zechwert-calc --help|--version\n"
            "\n"
            "Schätzt den Blutalkohol in Promille für die 97 halben Stunden ab der\n"
@@ -74,6 +91,9 @@ std::string usageText()
            "kommt aus den gespeicherten Einstellungen von Zechwert; sie werden nur\n"
            "gelesen, nie geschrieben.\n"
            "\n"
+           "  --abend DATEI           einen gespeicherten Abend (.zechwert) lesen, - für die\n"
+           "                          Standardeingabe; weitere Optionen gelten vor den\n"
+           "                          Werten der Datei, --drink ersetzt ihre Getränke\n"
            "  --sex Mann|Frau         Geschlecht\n"
            "  --kg N                  Körpergewicht in kg, 40 bis 200\n"
            "  --peak 60|30            Minuten vom Trinken bis zum Maximum (sonst 60)\n"
@@ -82,21 +102,26 @@ std::string usageText()
            "  --drink ZEIT/LITER/VOL[/NAME]\n"
            "                          ein Getränk, auch mehrmals; Getränke derselben\n"
            "                          Zeit zählen zusammen. ZEIT ist eine Zeitschlitz-\n"
-           "                          Nummer von 0 bis 96 oder eine Uhrzeit hh:mm (der\n"
-           "                          erste Zeitschlitz mit dieser Uhrzeit), LITER\n"
-           "                          größer als 0 bis 10, VOL in % vol von 0 bis 100;\n"
-           "                          Komma oder Punkt, etwa 14:00/0,5/5. NAME ist der\n"
-           "                          Rest, auch mit Schrägstrichen; sonst der Name des\n"
-           "                          ersten gespeicherten Getränks dieser Stärke oder\n"
-           "                          \"Getränk\"\n"
+           "                          Nummer von 0 bis 96 oder eine Uhrzeit h:mm oder\n"
+           "                          hh:mm (der erste Zeitschlitz mit dieser Uhrzeit),\n"
+           "                          LITER größer als 0 bis 10, VOL in % vol von 0 bis\n"
+           "                          100; Komma oder Punkt, etwa 14:00/0,5/5. NAME ist\n"
+           "                          der Rest, auch mit Schrägstrichen; sonst der Name\n"
+           "                          des ersten gespeicherten Getränks dieser Stärke\n"
+           "                          oder \"Getränk\"\n"
            "  --json                  Ausgabe als JSON-Objekt\n"
            "  --csv                   Ausgabe als CSV-Tabelle für Tabellenkalkulationen\n"
-           "  --png DATEI             das Diagramm zusätzlich als PNG-Bild speichern\n"
+           "  --png DATEI             das Diagramm zusätzlich als PNG-Bild speichern;\n"
+           "                          - schreibt es anstelle der Tabelle auf die\n"
+           "                          Standardausgabe, ebenso bei --pdf und --save-abend\n"
            "  --size BxH              Bildgröße in Pixeln, sonst die gespeicherte\n"
            "                          Diagrammgröße; sie rastet ein wie im Diagramm\n"
            "  --pdf DATEI             die Druckseite mit Diagramm und Getränkeliste\n"
            "                          als PDF-Datei speichern\n"
            "  --paper A4|Letter       Papierformat der PDF-Datei, sonst A4\n"
+           "  --save-abend DATEI      den Abend aus diesen Angaben als .zechwert-Datei\n"
+           "                          speichern, die Zechwert öffnet\n"
+           "  --                      beendet die Optionen\n"
            "  --help                  diese Hilfe\n"
            "  --version               Version und Copyright\n"
            "\n"
@@ -158,12 +183,20 @@ int run(const CalcRequest &request, Output &out, Output &err, Drawing *drawing)
         }
         store::RegistryStore store(store::RegistryStore::Mode::ReadOnly);
         const StoredSettings stored = loadStoredSettings(store, err);
-        PerMilleModel model = buildModel(request, stored.settings);
-        if (!request.pngPath.empty())
-            drawing->writePicture(request, stored.settings, model, store.filePath());
-        if (!request.pdfPath.empty())
-            drawing->writePage(request, stored, model, store.filePath());
-        writeReport(request, model, out);
+        const CalcRequest full = request.eveningPath.empty()
+                                     ? request
+                                     : withEvening(request, readEvening(request.eveningPath));
+        PerMilleModel model = buildModel(full, stored.settings);
+        if (!full.saveEveningPath.empty())
+            saveEvening(full, model, stored.drinks, out);
+        if (!full.pngPath.empty())
+            drawing->writePicture(full, stored.settings, model, store.filePath());
+        if (!full.pdfPath.empty())
+            drawing->writePage(full, stored, model, store.filePath());
+        if (writesToStandardOutput(full))
+            flushOutput(out);
+        else
+            writeReport(full, model, out);
         return ExitSuccess;
     } catch (const ArgumentError &error) {
         return reportError(err, error.message(), ExitBadArgument);

@@ -101,7 +101,8 @@ bool isTimeLabel(std::string_view text)
 void parseDrinkSlot(DrinkRequest &drink, const std::string &text)
 {
     if (isTimeLabel(text)) {
-        drink.timeLabel = text;
+        // The time line writes its hours with two digits.
+        drink.timeLabel = text.find(':') == 1 ? '0' + text : text;
         return;
     }
     const auto slot = parseWholeNumber(text);
@@ -160,6 +161,20 @@ void parsePdf(CalcRequest &request, const std::string &value)
     request.pdfPath = value;
 }
 
+void parseEvening(CalcRequest &request, const std::string &value)
+{
+    if (value.empty())
+        fail("--abend", value, "ein Dateiname fehlt");
+    request.eveningPath = value;
+}
+
+void parseSaveEvening(CalcRequest &request, const std::string &value)
+{
+    if (value.empty())
+        fail("--save-abend", value, "ein Dateiname fehlt");
+    request.saveEveningPath = value;
+}
+
 void parsePaper(CalcRequest &request, const std::string &value)
 {
     if (sameWord(value, "A4"))
@@ -188,10 +203,10 @@ void parseSize(CalcRequest &request, const std::string &value)
 const std::map<std::string, ValueHandler, std::less<>> &valueOptions()
 {
     static const std::map<std::string, ValueHandler, std::less<>> options{
-        {"--sex", parseSex},     {"--kg", parseWeight},   {"--peak", parsePeak},
-        {"--start", parseStart}, {"--limit", parseLimit}, {"--drink", parseDrink},
-        {"--png", parsePng},     {"--size", parseSize},   {"--pdf", parsePdf},
-        {"--paper", parsePaper},
+        {"--sex", parseSex},     {"--kg", parseWeight},     {"--peak", parsePeak},
+        {"--start", parseStart}, {"--limit", parseLimit},   {"--drink", parseDrink},
+        {"--png", parsePng},     {"--size", parseSize},     {"--pdf", parsePdf},
+        {"--paper", parsePaper}, {"--abend", parseEvening}, {"--save-abend", parseSaveEvening},
     };
     return options;
 }
@@ -245,6 +260,21 @@ std::size_t parseOne(CalcRequest &request, const std::vector<std::string> &argum
     return index + 2;
 }
 
+// Standard output takes one thing whole: a picture, a page or an evening.
+void checkStandardOutput(const CalcRequest &request)
+{
+    const int users = (request.pngPath == StandardStream ? 1 : 0) +
+                      (request.pdfPath == StandardStream ? 1 : 0) +
+                      (request.saveEveningPath == StandardStream ? 1 : 0);
+    if (users > 1)
+        throw ArgumentError("Nur eine von --png, --pdf und --save-abend kann '-' sein, die "
+                            "Standardausgabe");
+    if (users == 1 && (request.json || request.csv))
+        throw ArgumentError(std::string(request.json ? "--json" : "--csv") +
+                            " geht nicht, wenn ein Bild, eine Seite oder ein Abend auf die "
+                            "Standardausgabe geht");
+}
+
 } // namespace
 
 std::optional<double> parseDecimal(std::string_view text)
@@ -267,25 +297,37 @@ std::optional<double> parseDecimal(std::string_view text)
     return value;
 }
 
+bool writesToStandardOutput(const CalcRequest &request)
+{
+    return request.pngPath == StandardStream || request.pdfPath == StandardStream ||
+           request.saveEveningPath == StandardStream;
+}
+
 CalcRequest parseArguments(const std::vector<std::string> &arguments)
 {
     CalcRequest request;
-    if (std::any_of(arguments.begin(), arguments.end(), isHelp)) {
+    // "--" ends the options; the tool takes no other arguments after it.
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    if (optionsEnd != arguments.end() && optionsEnd + 1 != arguments.end())
+        throw ArgumentError("Unerwartetes Argument '" + *(optionsEnd + 1) + "'");
+    const std::vector<std::string> options(arguments.begin(), optionsEnd);
+    if (std::any_of(options.begin(), options.end(), isHelp)) {
         request.help = true;
         return request;
     }
-    if (std::any_of(arguments.begin(), arguments.end(), isVersion)) {
+    if (std::any_of(options.begin(), options.end(), isVersion)) {
         request.version = true;
         return request;
     }
-    for (std::size_t index = 0; index < arguments.size();)
-        index = parseOne(request, arguments, index);
+    for (std::size_t index = 0; index < options.size();)
+        index = parseOne(request, options, index);
     if (request.pictureSize && request.pngPath.empty())
         throw ArgumentError("--size gilt nur zusammen mit --png");
     if (request.paper && request.pdfPath.empty())
         throw ArgumentError("--paper gilt nur zusammen mit --pdf");
     if (request.json && request.csv)
         throw ArgumentError("--csv und --json schließen einander aus");
+    checkStandardOutput(request);
     return request;
 }
 

@@ -45,13 +45,18 @@ struct PictureSize {
 
 enum class Paper { A4, Letter };
 
-// The command line; unset fields take the stored settings.
+// The path that names standard output for --png, --pdf and --save-abend,
+// and standard input for --abend.
+inline constexpr std::string_view StandardStream = "-";
+
+// The command line; unset fields take the evening file's values, then the
+// stored settings.
 struct CalcRequest {
     bool help = false;
     bool version = false;
     std::optional<TSex> sex;
     std::optional<std::uint8_t> weight;
-    std::uint8_t peakMinutes = 60;
+    std::optional<std::uint8_t> peakMinutes;
     std::optional<std::uint8_t> startHour;
     std::optional<float> limit;
     std::vector<DrinkRequest> drinks;
@@ -61,7 +66,13 @@ struct CalcRequest {
     std::optional<PictureSize> pictureSize;
     std::string pdfPath;
     std::optional<Paper> paper;
+    std::string eveningPath;     // --abend
+    std::string saveEveningPath; // --save-abend
 };
+
+// Whether a picture, a page or an evening goes to standard output, in place
+// of the text report.
+bool writesToStandardOutput(const CalcRequest &request);
 
 // Throws ArgumentError with a German message that names the argument.
 CalcRequest parseArguments(const std::vector<std::string> &arguments);

@@ -177,6 +177,21 @@ expect_status 7 $? "drawing program"
 printf '%s\n' --kg 80 --pdf "$work/seite mit Leerzeichen.pdf" --drink "0/0,5/5/Bier vom Fass" |
   cmp -s - "$work/handed" || fail "drawing program: handed '$(cat "$work/handed")'"
 
+# An evening through a pipe: written to standard output, read from standard input.
+calc --kg 80 --drink 20:00/0,5/5/Bier --save-abend -
+expect_status 0 $? "evening to standard output"
+mv "$work/out" "$work/abend"
+grep -q '"format": "zechwert-abend"' "$work/abend" || fail "evening to standard output: no evening"
+calc --abend - <"$work/abend"
+expect_status 0 $? "evening from standard input"
+mv "$work/out" "$work/from-pipe"
+calc --kg 80 --drink 20:00/0,5/5
+cmp -s "$work/out" "$work/from-pipe" || fail "evening from standard input: another curve"
+# The drawing program reads it in the tool's place.
+calc --abend - --pdf - <"$work/abend"
+expect_status 0 $? "page of an evening from standard input"
+[ "$(head -c 5 "$work/out")" = "%PDF-" ] || fail "page to standard output: no PDF"
+
 written=$(find "$work/config" "$work/home" -mindepth 1)
 [ -z "$written" ] || fail "settings folders were written: $written"
 

@@ -6,11 +6,14 @@
 #include "calc/CalcReport.h"
 #include "calc/drawing/CalcPicture.h"
 #include "diagram/DiagramWindow.h"
+#include "evening/EveningFile.h"
 #include "graphics/Colors.h"
 #include "graphics/StoredLook.h"
 #include "model/PerMilleAnswer.h"
+#include "session/Session.h"
 #include "settings/SettingsStore.h"
 #include "store/RegistryStore.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -218,6 +221,11 @@ private Q_SLOTS:
     void pictureMatchesDiagramWindow();
     void pictureSize_data();
     void pictureSize();
+    void eveningFileGivesWhatItsOptionsGive();
+    void optionsOverrideTheEveningFile();
+    void theProgramsEveningReadsAlike();
+    void brokenEveningFileIsAFailure();
+    void imageToStandardOutput();
     void storeIsNeverWritten_data();
     void storeIsNeverWritten();
     void savedPictureKeepsEveryPixel_data();
@@ -338,6 +346,10 @@ void TestCalc::equivalentSpellings_data()
     QTest::newRow("drinks in one slot add up")
         << QStringList{"--drink", "3/0,25/5", "--drink", "3/0,25/5"}
         << QStringList{"--drink", "3/0,5/5"};
+    QTest::newRow("one-digit hour") << QStringList{"--start", "6", "--drink", "8:00/0,5/5"}
+                                    << QStringList{"--start", "6", "--drink", "08:00/0,5/5"};
+    QTest::newRow("-- ends the options") << QStringList{"--kg", "70", "--drink", "1/0,5/5", "--"}
+                                         << QStringList{"--kg", "70", "--drink", "1/0,5/5"};
 }
 
 void TestCalc::equivalentSpellings()
@@ -614,6 +626,102 @@ void TestCalc::versionText()
     }
 }
 
+void TestCalc::eveningFileGivesWhatItsOptionsGive()
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("abend.zechwert"));
+    const QStringList options{"--sex",   "Frau",     "--kg",    "58",
+                              "--start", "20",       "--peak",  "30",
+                              "--limit", "0,5",      "--drink", "21:00/0,33/4,9/Pils",
+                              "--drink", "2/0,02/40"};
+    const ToolResult direct = runTool(QStringList(options) << "--json");
+    const ToolResult saved = runTool(QStringList(options) << "--json"
+                                                          << "--save-abend" << file);
+    QCOMPARE(saved.status, calc::ExitSuccess);
+    QCOMPARE(saved.out, direct.out);
+
+    const evening::Evening written = evening::readFile(file.toStdString());
+    QCOMPARE(written.sex, TSex::Woman);
+    QCOMPARE(written.peakMinutes, 30);
+    QCOMPARE(written.drinks.size(), 2u);
+    QCOMPARE(written.drinks[0].name, std::string("Pils"));
+    // No name and no stored drink of that strength: named as the page names it.
+    QCOMPARE(written.drinks[1].name, std::string("Getränk"));
+
+    const ToolResult read = runTool({"--json", "--abend", file});
+    QCOMPARE(read.status, calc::ExitSuccess);
+    QCOMPARE(read.out, direct.out);
+}
+
+void TestCalc::optionsOverrideTheEveningFile()
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("abend.zechwert"));
+    QCOMPARE(
+        runTool({"--kg", "58", "--start", "20", "--drink", "2/0,5/5", "--save-abend", file}).status,
+        calc::ExitSuccess);
+    QCOMPARE(runTool({"--abend", file, "--kg", "90", "--drink", "4/1/5"}).out,
+             runTool({"--kg", "90", "--start", "20", "--drink", "4/1/5"}).out);
+    QCOMPARE(runTool({"--abend", file, "--start", "18"}).out,
+             runTool({"--kg", "58", "--start", "18", "--drink", "2/0,5/5"}).out);
+}
+
+void TestCalc::theProgramsEveningReadsAlike()
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("programm.zechwert"));
+    Session session;
+    session.setWeight(72);
+    session.setTimeStart(19);
+    session.addDrink(
+        {3, QStringLiteral("  20:30"), QStringLiteral("  Weißwein"), QStringLiteral("  0,2")}, 0.2f,
+        12.0f);
+    session.addDrink(
+        {1, QStringLiteral("  19:30"), QStringLiteral("  Bier"), QStringLiteral("  0,5")}, 0.5f,
+        5.0f);
+    evening::writeFile(file.toStdString(), session.evening());
+    const ToolResult read = runTool({"--abend", file});
+    QCOMPARE(read.status, calc::ExitSuccess);
+    QStringList expected;
+    for (std::size_t slot = 0; slot < PerMilleModel::SlotCount; ++slot)
+        expected << QString::fromStdString(session.model().TimeLabels()[slot] + "  " +
+                                           session.model().CurveTexts()[slot]);
+    QCOMPARE(outputLines(read.out), expected);
+
+    // And what the tool writes from the same evening is the program's file.
+    const QString again = folder.filePath(QStringLiteral("werkzeug.zechwert"));
+    QCOMPARE(runTool({"--abend", file, "--save-abend", again}).status, calc::ExitSuccess);
+    QCOMPARE(readAll(again), readAll(file));
+}
+
+void TestCalc::brokenEveningFileIsAFailure()
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("kaputt.zechwert"));
+    writeFile(file, "{\"format\": \"zechwert-abend\", \"version\": 9}");
+    const ToolResult result = runTool({"--abend", file});
+    QCOMPARE(result.status, calc::ExitFailure);
+    QVERIFY2(result.err.contains(QStringLiteral("sie hat die Version 9")), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+
+    const ToolResult unreadable = runTool({"--drink", "0/0,5/5/Bier\nFass", "--save-abend",
+                                           folder.filePath(QStringLiteral("neu.zechwert"))});
+    QCOMPARE(unreadable.status, calc::ExitBadArgument);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("neu.zechwert"))));
+}
+
+void TestCalc::imageToStandardOutput()
+{
+    calc::Output out;
+    calc::Output err;
+    QCOMPARE(calc::run({"--drink", "0/0,5/5", "--size", "200x100", "--png", "-"}, out, err),
+             calc::ExitSuccess);
+    QImage picture;
+    QVERIFY(picture.loadFromData(QByteArray::fromStdString(out.text()), "PNG"));
+    // The picture alone: no report after it.
+    QVERIFY(out.text().ends_with(std::string("IEND\xae\x42\x60\x82")));
+}
+
 void TestCalc::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -670,6 +778,15 @@ void TestCalc::badArguments_data()
     QTest::newRow("size too large")
         << QStringList{"--png", "x.png", "--size", "434x5001"} << "--size '434x5001'";
     QTest::newRow("empty picture name") << QStringList{"--png="} << "--png";
+    QTest::newRow("argument after --")
+        << QStringList{"--", "--kg"} << "Unerwartetes Argument '--kg'";
+    QTest::newRow("help after --") << QStringList{"--", "--help"} << "'--help'";
+    QTest::newRow("two outputs to standard output")
+        << QStringList{"--png", "-", "--pdf", "-"} << "Nur eine von --png, --pdf";
+    QTest::newRow("json beside a picture on standard output")
+        << QStringList{"--json", "--png", "-"} << "--json geht nicht";
+    QTest::newRow("empty evening name") << QStringList{"--abend="} << "--abend";
+    QTest::newRow("empty name to save") << QStringList{"--save-abend="} << "--save-abend";
     QTest::newRow("terminal escape shown escaped")
         << QStringList{"--\x1b]0;x\x07\xc2\x9b"} << "'--\\x1b]0;x\\x07\\x9b'";
 }

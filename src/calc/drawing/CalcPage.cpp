@@ -3,6 +3,7 @@
 
 #include "bridge/QtText.h"
 #include "calc/Calc.h"
+#include "calc/CalcEvening.h"
 #include "calc/drawing/CalcPicture.h"
 #include "calc/drawing/PathPlace.h"
 #include "core/ProgramInfo.h"
@@ -39,16 +40,6 @@ QString checkedOutputTarget(const QString &option, const std::string &path,
     return outputTarget(option, qtPath);
 }
 
-std::string drinkName(const DrinkRequest &drink, const DrinkTable &drinks)
-{
-    if (!drink.name.empty())
-        return drink.name;
-    const auto stored = std::find_if(drinks.begin(), drinks.end(), [&](const DrinkDefinition &row) {
-        return !row.Name.empty() && row.Strength == drink.strength;
-    });
-    return stored != drinks.end() ? stored->Name : "Getränk";
-}
-
 // The drinks list as the main window would hold it: sorted by slot, the
 // texts with their two leading blanks.
 std::vector<PrintRow> pageRows(const CalcRequest &request, const PerMilleModel &model,
@@ -79,32 +70,47 @@ QPageLayout pageLayout(const CalcRequest &request)
 
 } // namespace
 
+GuiDrawing::GuiDrawing(Output &standardOutput) : m_standardOutput(standardOutput)
+{
+}
+
+void GuiDrawing::deliver(const QString &option, const std::string &path, const QByteArray &bytes)
+{
+    if (path == StandardStream)
+        m_standardOutput << std::string_view(bytes.constData(), bytes.size());
+    else
+        writeOutput(option, bridge::toQString(path), bytes);
+}
+
 void GuiDrawing::writePicture(const CalcRequest &request, const AppSettings &settings,
                               PerMilleModel &model, const std::string &storePath)
 {
-    checkedOutputTarget(QStringLiteral("--png"), request.pngPath, storePath);
+    const QString option = QStringLiteral("--png");
+    if (request.pngPath != StandardStream)
+        checkedOutputTarget(option, request.pngPath, storePath);
     const QImage picture =
         renderDiagram(model, storedDiagramLook(settings), pictureSize(request, settings));
-    savePng(picture, bridge::toQString(request.pngPath));
+    deliver(option, request.pngPath, pngBytes(picture));
 }
 
 void GuiDrawing::writePage(const CalcRequest &request, const StoredSettings &stored,
                            PerMilleModel &model, const std::string &storePath)
 {
     const QString option = QStringLiteral("--pdf");
-    checkedOutputTarget(option, request.pdfPath, storePath);
+    if (request.pdfPath != StandardStream)
+        checkedOutputTarget(option, request.pdfPath, storePath);
     const PrintPageData data = print::drinkingPageData(
         model, stored.settings, pageRows(request, model, stored.drinks), graphics::arialFont());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     print::writePdf(buffer, pageLayout(request), print::PdfResolution, data);
-    writeOutput(option, bridge::toQString(request.pdfPath), bytes);
+    deliver(option, request.pdfPath, bytes);
 }
 
 int run(const std::vector<std::string> &arguments, Output &out, Output &err)
 {
-    GuiDrawing drawing;
+    GuiDrawing drawing(out);
     return run(arguments, out, err, &drawing);
 }
 

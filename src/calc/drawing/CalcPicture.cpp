@@ -148,7 +148,7 @@ void writeOutput(const QString &option, const QString &path, const QByteArray &b
                 .toStdString());
 }
 
-void savePng(const QImage &picture, const QString &path)
+QByteArray pngBytes(const QImage &picture)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -157,7 +157,12 @@ void savePng(const QImage &picture, const QString &path)
     writer.setCompression(FastestCompression);
     if (!writer.write(fastestToWrite(picture)))
         throw core::UserError("Das Bild lässt sich nicht als PNG umwandeln");
-    writeOutput(QStringLiteral("--png"), path, bytes);
+    return bytes;
+}
+
+void savePng(const QImage &picture, const QString &path)
+{
+    writeOutput(QStringLiteral("--png"), path, pngBytes(picture));
 }
 
 } // namespace calc

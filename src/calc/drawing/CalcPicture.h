@@ -31,6 +31,8 @@ QString outputTarget(const QString &option, const QString &path);
 // when it cannot be written.
 void writeOutput(const QString &option, const QString &path, const QByteArray &bytes);
 
+// The picture as PNG, written as fast as the format allows.
+QByteArray pngBytes(const QImage &picture);
 // The picture as PNG through writeOutput("--png", path).
 void savePng(const QImage &picture, const QString &path);
 

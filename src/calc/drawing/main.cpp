@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
         QGuiApplication application(applicationArgc, argv);
         // The page shows the limit with the separator of Qt's locale, as the program prints it.
         bridge::setUserLocale(QLocale::system());
-        calc::GuiDrawing drawing;
+        calc::GuiDrawing drawing(out);
         status = calc::run(*request, out, err, &drawing);
     }
     out.flush();
