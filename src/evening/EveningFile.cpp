@@ -175,6 +175,8 @@ Json parsed(std::string_view text)
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error &error) {
         refuse("sie ist kein gültiges JSON (Fehler bei Byte " + std::to_string(error.byte) + ")");
+    } catch (const Json::out_of_range &) {
+        refuse("sie ist kein gültiges JSON (eine Zahl ist zu groß)");
     }
 }
 

@@ -101,6 +101,8 @@ void tst_EveningFile::brokenFilesAreRefusedWithTheirReason_data()
     QTest::newRow("not JSON") << QByteArray("Bier, 0,5") << "kein gültiges JSON";
     QTest::newRow("cut short") << good.left(good.size() / 2) << "kein gültiges JSON";
     QTest::newRow("array") << QByteArray("[1, 2]") << "kein JSON-Objekt";
+    QTest::newRow("number too large") << replaced(good, "\"weight\": 63", "\"weight\": 1e999")
+                                      << "kein gültiges JSON (eine Zahl ist zu groß)";
     QTest::newRow("invalid UTF-8") << replaced(good, "Pils", "P\xFFils") << "kein gültiger UTF-8";
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + good << "kein gültiger UTF-8";
     QTest::newRow("wrong format") << replaced(good, "zechwert-abend", "zechwert-nacht")
