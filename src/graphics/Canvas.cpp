@@ -223,7 +223,9 @@ void Canvas::textOut(int x, int y, const QString &text)
 {
     if (m_image.isNull())
         return;
-    fillRect(x, y, x + textWidth(text), y + textHeight());
+    // Measuring a text costs about as much as drawing it.
+    if (!m_brushClear)
+        fillRect(x, y, x + textWidth(text), y + textHeight());
     QPainter &painter = logicalPainter();
     painter.setPen(m_fontColor);
     painter.drawText(x, y + m_metrics.ascent(), text);
