@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ QSize diagramSize(const benchmark::State &state)
         QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
 }
 
-QImage freshBitmap(QSize size, int ratio)
+QImage newBitmap(QSize size, int ratio)
 {
     QImage bitmap(size * ratio, QImage::Format_RGB32);
     bitmap.setDevicePixelRatio(ratio);
@@ -43,21 +44,36 @@ DiagramLook gridAndLimitLine()
     return look;
 }
 
-// A full Redraw: fresh bitmap, scale, grid, limit line, the curve of a drink
-// in every slot drawn, hover regions rebuilt. The curve is computed once
-// before, as the session does when a drink comes.
+// Draws on a fresh bitmap each time, as every Redraw makes one, or on one
+// bitmap over and over: the drawing alone, without the system clearing the
+// new pages, which is most of the time for the largest bitmaps.
+template <typename Draw> void drawEachIteration(benchmark::State &state, Draw draw)
+{
+    const QSize size = diagramSize(state);
+    const int ratio = static_cast<int>(state.range(2));
+    const bool fresh = state.range(3) != 0;
+    QImage reused = fresh ? QImage() : newBitmap(size, ratio);
+    for (auto _ : state) {
+        QImage bitmap = fresh ? newBitmap(size, ratio) : QImage();
+        QImage &target = fresh ? bitmap : reused;
+        draw(target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+// A full Redraw: scale, grid, limit line, the curve of a drink in every slot
+// drawn, hover regions rebuilt. The curve is computed once before, as the
+// session does when a drink comes.
 void BM_Redraw(benchmark::State &state)
 {
     const QSize size = diagramSize(state);
     const DiagramLook look = gridAndLimitLine();
     const PerMilleModel model = drinkInEverySlot();
-    for (auto _ : state) {
-        QImage bitmap = freshBitmap(size, static_cast<int>(state.range(2)));
+    drawEachIteration(state, [&](QImage &bitmap) {
         paintDiagram(bitmap, model, look);
         const auto regions = slotRegions(size, look.Frame != TFrame::None);
-        benchmark::DoNotOptimize(bitmap.constBits());
         benchmark::DoNotOptimize(regions.data());
-    }
+    });
 }
 
 // The same content drawn plainly with QPainter, in the diagram's place and
@@ -156,36 +172,34 @@ void paintTexts(QPainter &painter, const BareScene &scene)
 
 void BM_BarePainter(benchmark::State &state)
 {
-    const QSize size = diagramSize(state);
-    const BareScene scene = bareSceneOf(size, drinkInEverySlot());
-    for (auto _ : state) {
-        QImage bitmap = freshBitmap(size, static_cast<int>(state.range(2)));
-        paintBare(bitmap, scene);
-        benchmark::DoNotOptimize(bitmap.constBits());
-    }
+    const BareScene scene = bareSceneOf(diagramSize(state), drinkInEverySlot());
+    drawEachIteration(state, [&](QImage &bitmap) { paintBare(bitmap, scene); });
 }
 
 // The initial size; the largest zoom whose window fits a 1920-pixel screen
 // (zoom in goes on while the screen is wider than the window plus one step,
 // so the window ends at 442 + 15 * 96 = 1882 pixels); and the largest
 // diagram a hand-edited size gives.
-const std::vector<std::vector<int64_t>> Cases{{434, 170, 1},  {434, 170, 2},   {1874, 620, 1},
-                                              {1874, 620, 2}, {4946, 4070, 1}, {4946, 4070, 2}};
+const std::vector<std::vector<std::int64_t>> Cases{
+    {434, 170, 1}, {434, 170, 2}, {1874, 620, 1}, {1874, 620, 2}, {4946, 4070, 1}, {4946, 4070, 2}};
 
 void registerCases(benchmark::internal::Benchmark *benchmark)
 {
-    for (const auto &arguments : Cases)
-        benchmark->Args(arguments);
-    benchmark->ArgNames({"w", "h", "ratio"})->Unit(benchmark::kMicrosecond);
+    for (const std::int64_t fresh : {1, 0}) {
+        for (const auto &arguments : Cases)
+            benchmark->Args({arguments[0], arguments[1], arguments[2], fresh});
+    }
+    benchmark->ArgNames({"w", "h", "ratio", "fresh"})->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_Redraw)->Apply(registerCases);
 BENCHMARK(BM_BarePainter)->Apply(registerCases);
 
-std::string caseName(const char *function, const std::vector<int64_t> &arguments)
+std::string caseName(const char *function, const std::vector<std::int64_t> &arguments, int fresh)
 {
     return std::string(function) + "/w:" + std::to_string(arguments[0]) +
-           "/h:" + std::to_string(arguments[1]) + "/ratio:" + std::to_string(arguments[2]);
+           "/h:" + std::to_string(arguments[1]) + "/ratio:" + std::to_string(arguments[2]) +
+           "/fresh:" + std::to_string(fresh);
 }
 
 } // namespace
@@ -208,9 +222,11 @@ int main(int argc, char **argv)
         return 1;
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &arguments : Cases)
-        reporter.printRatio(caseName("BM_Redraw", arguments),
-                            caseName("BM_BarePainter", arguments));
+    for (const int fresh : {1, 0}) {
+        for (const auto &arguments : Cases)
+            reporter.printRatio(caseName("BM_Redraw", arguments, fresh),
+                                caseName("BM_BarePainter", arguments, fresh));
+    }
     benchmark::Shutdown();
     return 0;
 }
