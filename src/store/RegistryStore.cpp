@@ -408,6 +408,9 @@ void RegistryStore::keepAside(const std::string &fault)
                                 "Standardeinstellungen.";
         return;
     }
+    // A link kept aside still leads to the unreadable file, which the save
+    // must not replace: it writes a new file in the link's place.
+    m_writePath = m_filePath;
     m_openMessage = intro + " Sie wurde als " + aside +
                     " aufbewahrt. Es gelten die "
                     "Standardeinstellungen.";

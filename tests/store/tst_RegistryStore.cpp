@@ -556,6 +556,8 @@ private Q_SLOTS:
                                                 << "Kennung 65534";
         QTest::newRow("round in a loop") << "loop"
                                          << "nicht auflösen";
+        QTest::newRow("to own file that is broken") << "broken"
+                                                    << "kein gültiges JSON";
     }
     void linkedStore()
     {
@@ -568,8 +570,10 @@ private Q_SLOTS:
         const QString dots = m_home->filePath("dotfiles");
         QVERIFY(QDir().mkpath(folder) && QDir().mkpath(dots));
         const QString file = dots + QStringLiteral("/zechwert.json");
-        const QByteArray stored = "{\"keys\":{},\"values\":[{\"name\":\"a\",\"type\":\"text\","
-                                  "\"data\":\"1\"}]}";
+        const QByteArray stored = kind == "broken"
+                                      ? QByteArray("{\"keys\":")
+                                      : QByteArray("{\"keys\":{},\"values\":[{\"name\":\"a\","
+                                                   "\"type\":\"text\",\"data\":\"1\"}]}");
         if (kind != "dangling")
             writeFile(file, stored);
         if (kind == "foreign")
@@ -578,7 +582,7 @@ private Q_SLOTS:
             {"own", file},      {"relative", "../dotfiles/zechwert.json"},
             {"dangling", file}, {"device", "/dev/null"},
             {"folder", dots},   {"foreign", file},
-            {"loop", path},
+            {"loop", path},     {"broken", file},
         };
         QCOMPARE(::symlink(QFile::encodeName(targets[kind]).constData(),
                            QFile::encodeName(path).constData()),
