@@ -19,6 +19,9 @@ start_session_bus
 # in its log before that.
 start_weston() {
     export WAYLAND_DISPLAY=zechwert-e2e-$$ XDG_SESSION_TYPE=wayland
+    # An X server makes the folder of its sockets when it is missing, as in
+    # a fresh root's empty /tmp; weston does not (and weston 14 then crashes).
+    [ -d /tmp/.X11-unix ] || mkdir -m 1777 /tmp/.X11-unix
     # Weston 12 renamed the renderer option.
     local renderer=--use-pixman
     [ "$(weston --version | sed 's/[^0-9]*\([0-9]*\).*/\1/')" -lt 12 ] || renderer=--renderer=pixman
