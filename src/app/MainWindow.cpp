@@ -774,7 +774,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 // limits are outer sizes, so they follow the window manager's decoration.
 void TfrmMain::applySizeLimits()
 {
-    const QSize decoration = frameGeometry().size() - size();
+    const QSize decoration = desktop::decorationSize(this);
     const int width = FixedWidth - decoration.width();
     const QSize minimum(width, MinHeight - decoration.height());
     const QSize maximum(width, QWIDGETSIZE_MAX);

@@ -10,10 +10,11 @@
 namespace desktop {
 namespace {
 
-// Weston's X window manager draws its shadows into the frames and tells
-// nothing of their size, so Qt counts the shadows as decoration: 38 pixels
-// on each side and below. No window manager's border is that thick; such a
-// frame counts as none, else the window would shrink by the shadows.
+// Weston's X window manager draws its shadows into the frames, and either
+// publishes no frame extents (weston 10) or counts the shadows in (weston
+// 14), so Qt counts them as decoration: 38 pixels on each side and below. No
+// window manager's border is that thick; such a frame counts as none, else
+// the window would shrink by the shadows.
 constexpr int ThickestBorder = 24;
 
 QMargins decorationOf(const QWidget *window)
@@ -25,12 +26,6 @@ QMargins decorationOf(const QWidget *window)
     const bool believable =
         std::max({margins.left(), margins.right(), margins.bottom()}) <= ThickestBorder;
     return believable ? margins : QMargins();
-}
-
-QSize decorationSize(const QWidget *window)
-{
-    const QMargins margins = decorationOf(window);
-    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
 }
 
 bool hasFixedSize(const QWidget *window)
@@ -122,6 +117,12 @@ DecorationWatcher *watcherOf(QWidget *window)
 }
 
 } // namespace
+
+QSize decorationSize(const QWidget *window)
+{
+    const QMargins margins = decorationOf(window);
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
 
 QRect outerGeometry(const QWidget *window)
 {

@@ -12,6 +12,9 @@ namespace desktop {
 // frame, window manager decoration included. The decoration is known only
 // once the window is mapped, so a size set before that is applied again then.
 QRect outerGeometry(const QWidget *window);
+// What the window manager's decoration adds to the window's size; none where
+// what Qt reports is no decoration a window manager draws.
+QSize decorationSize(const QWidget *window);
 void setOuterGeometry(QWidget *window, const QRect &frame);
 void setOuterSize(QWidget *window, const QSize &frame);
 void setOuterPosition(QWidget *window, const QPoint &topLeft);
