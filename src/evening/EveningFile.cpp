@@ -52,7 +52,9 @@ std::string slotTime(std::uint8_t startHour, std::uint8_t slot)
     return model.TimeLabels().at(slot);
 }
 
-const Json &member(const Json &object, const std::string &name, const std::string &where)
+// A copy, not a reference into object: GCC 14 takes such a reference, bound
+// where the name is a temporary string, for a dangling one and fails the build.
+Json member(const Json &object, const std::string &name, const std::string &where)
 {
     const auto found = object.find(name);
     if (found == object.end())
