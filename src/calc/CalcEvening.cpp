@@ -38,6 +38,7 @@ CalcRequest withEvening(const CalcRequest &request, const evening::Evening &even
     merged.startHour = request.startHour.value_or(evening.startHour);
     merged.peakMinutes = request.peakMinutes.value_or(evening.peakMinutes);
     merged.limit = request.limit.value_or(evening.limit);
+    merged.eveningRules = evening.rules;
     if (request.drinks.empty()) {
         for (std::size_t index = 0; index < evening.drinks.size(); ++index)
             merged.drinks.push_back(requestOf(evening.drinks[index], index + 1));
@@ -61,6 +62,7 @@ evening::Evening eveningOf(const CalcRequest &request, const PerMilleModel &mode
     evening::Evening kept;
     kept.sex = model.Person().Sex;
     kept.weight = model.Person().Weight;
+    kept.rules = model.Rules();
     kept.startHour = model.TimeStart();
     kept.peakMinutes = model.MaxAtMinutes();
     kept.limit = model.LimitAt();

@@ -10,12 +10,14 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace evening {
 namespace {
@@ -107,6 +109,44 @@ std::uint8_t peakOf(const Json &root)
     if (minutes != 30 && minutes != 60)
         refuse("„peakMinutes“ muss 30 oder 60 sein");
     return static_cast<std::uint8_t>(minutes);
+}
+
+model::BodyWater bodyWaterOf(const Json &value)
+{
+    for (const model::BodyWater rule :
+         {model::BodyWater::Widmark, model::BodyWater::Watson, model::BodyWater::Seidl}) {
+        if (value == model::bodyWaterName(rule))
+            return rule;
+    }
+    refuse("„bodyWater“ muss „Widmark“, „Watson“ oder „Seidl“ sein");
+}
+
+// The elimination in per mille an hour, in steps of 0,01.
+int eliminationOf(const Json &value)
+{
+    const double hundredths = value.is_number() ? value.get<double>() * 100.0 : -1.0;
+    const long whole = std::lround(hundredths);
+    if (std::fabs(hundredths - static_cast<double>(whole)) > 1e-6 ||
+        whole < model::MinElimination || whole > model::MaxElimination)
+        refuse("„elimination“ muss von 0,05 bis 0,30 ‰ je Stunde in Schritten von 0,01 reichen");
+    return static_cast<int>(whole);
+}
+
+// The rules of the person-specific estimate, each its default when absent.
+model::EstimateRules rulesOf(const Json &root)
+{
+    model::EstimateRules rules;
+    if (root.contains("bodyWater"))
+        rules.bodyWater = bodyWaterOf(root.at("bodyWater"));
+    if (root.contains("age"))
+        rules.age = wholeNumber(root, "age", model::MinAge, model::MaxAge);
+    if (root.contains("heightCm"))
+        rules.heightCm = wholeNumber(root, "heightCm", model::MinHeight, model::MaxHeight);
+    if (root.contains("elimination"))
+        rules.elimination = eliminationOf(root.at("elimination"));
+    if (root.contains("deficit"))
+        rules.deficit = wholeNumber(root, "deficit", 0, model::MaxDeficit);
+    return rules;
 }
 
 std::size_t utf16Length(const std::string &text)
@@ -258,10 +298,19 @@ std::string toText(const Evening &evening)
                               {"name", drink.name},
                               {"litres", asWritten(drink.litres)},
                               {"strength", asWritten(drink.strength)}});
-    const Json root{{"format", std::string(FormatName)}, {"version", FormatVersion},
-                    {"sex", sexName(evening.sex)},       {"weight", evening.weight},
-                    {"startHour", evening.startHour},    {"peakMinutes", evening.peakMinutes},
-                    {"limit", asWritten(evening.limit)}, {"drinks", drinks}};
+    const Json root{{"format", std::string(FormatName)},
+                    {"version", FormatVersion},
+                    {"sex", sexName(evening.sex)},
+                    {"weight", evening.weight},
+                    {"bodyWater", model::bodyWaterName(evening.rules.bodyWater)},
+                    {"age", evening.rules.age},
+                    {"heightCm", evening.rules.heightCm},
+                    {"elimination", evening.rules.elimination / 100.0},
+                    {"deficit", evening.rules.deficit},
+                    {"startHour", evening.startHour},
+                    {"peakMinutes", evening.peakMinutes},
+                    {"limit", asWritten(evening.limit)},
+                    {"drinks", drinks}};
     return root.dump(2) + '\n';
 }
 
@@ -272,6 +321,7 @@ Evening fromText(std::string_view text)
     Evening evening;
     evening.sex = sexOf(root);
     evening.weight = static_cast<std::uint8_t>(wholeNumber(root, "weight", MinWeight, MaxWeight));
+    evening.rules = rulesOf(root);
     evening.startHour = static_cast<std::uint8_t>(wholeNumber(root, "startHour", 0, 23));
     evening.peakMinutes = peakOf(root);
     evening.limit = amount(root, "limit", {}, "muss größer als 0 und kleiner als 3 sein",

@@ -41,6 +41,9 @@ struct Drink {
 struct Evening {
     TSex sex = TSex::Men;
     std::uint8_t weight = 80;
+    // Body water rule, age, height, elimination and deficit; a file without
+    // them takes the defaults.
+    model::EstimateRules rules;
     std::uint8_t startHour = 12;
     std::uint8_t peakMinutes = 60;
     float limit = 0.8f;

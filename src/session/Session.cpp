@@ -26,6 +26,7 @@ evening::Evening Session::evening() const
     evening::Evening kept;
     kept.sex = m_model.Person().Sex;
     kept.weight = m_model.Person().Weight;
+    kept.rules = m_model.Rules();
     kept.startHour = m_model.TimeStart();
     kept.peakMinutes = m_model.MaxAtMinutes();
     kept.limit = m_model.LimitAt();
@@ -39,6 +40,7 @@ void Session::openEvening(const evening::Evening &evening)
 {
     m_model.ClearAll();
     m_model.Person() = {evening.sex, evening.weight};
+    m_model.Rules() = evening.rules;
     m_model.SetMaxAtMinutes(evening.peakMinutes);
     m_model.SetTimeStart(evening.startHour);
     const bool limitMoved = m_model.SetLimitAt(evening.limit);

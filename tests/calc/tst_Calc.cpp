@@ -225,6 +225,7 @@ private Q_SLOTS:
     void optionsOverrideTheEveningFile();
     void theProgramsEveningReadsAlike();
     void brokenEveningFileIsAFailure();
+    void personRulesOfTheFileCount();
     void imageToStandardOutput();
     void storeIsNeverWritten_data();
     void storeIsNeverWritten();
@@ -692,6 +693,30 @@ void TestCalc::theProgramsEveningReadsAlike()
     const QString again = folder.filePath(QStringLiteral("werkzeug.zechwert"));
     QCOMPARE(runTool({"--abend", file, "--save-abend", again}).status, calc::ExitSuccess);
     QCOMPARE(readAll(again), readAll(file));
+}
+
+void TestCalc::personRulesOfTheFileCount()
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("seidl.zechwert"));
+    evening::Evening seidl;
+    seidl.weight = 70;
+    seidl.rules = {model::BodyWater::Seidl, 40, 190, 20, 10};
+    seidl.drinks = {{2, "Bier", 0.5f, 5.0f}, {3, "Bier", 0.5f, 5.0f}};
+    Session session;
+    session.openEvening(seidl);
+    evening::writeFile(file.toStdString(), session.evening());
+    QStringList expected;
+    for (std::size_t slot = 0; slot < PerMilleModel::SlotCount; ++slot)
+        expected << QString::fromStdString(session.model().TimeLabels()[slot] + "  " +
+                                           session.model().CurveTexts()[slot]);
+    const ToolResult read = runTool({"--abend", file});
+    QCOMPARE(outputLines(read.out), expected);
+    QVERIFY(read.out != runTool({"--kg", "70", "--drink", "2/0,5/5", "--drink", "3/0,5/5"}).out);
+
+    const QString again = folder.filePath(QStringLiteral("wieder.zechwert"));
+    QCOMPARE(runTool({"--abend", file, "--save-abend", again}).status, calc::ExitSuccess);
+    QVERIFY(evening::readFile(again.toStdString()).rules == seidl.rules);
 }
 
 void TestCalc::brokenEveningFileIsAFailure()

@@ -20,6 +20,7 @@ evening::Evening sampleEvening()
     evening::Evening sample;
     sample.sex = TSex::Woman;
     sample.weight = 63;
+    sample.rules = {model::BodyWater::Watson, 31, 168, 15, 10};
     sample.startHour = 18;
     sample.peakMinutes = 30;
     sample.limit = 0.5f;
@@ -58,6 +59,7 @@ class tst_EveningFile : public QObject {
 private Q_SLOTS:
     void roundTripGivesTheSameEvening();
     void writesTheFormatAndReadableNumbers();
+    void personRulesAreOptional();
     void brokenFilesAreRefusedWithTheirReason_data();
     void brokenFilesAreRefusedWithTheirReason();
     void specialFilesAreNotRead_data();
@@ -90,6 +92,22 @@ void tst_EveningFile::writesTheFormatAndReadableNumbers()
     QVERIFY(text.contains("\"strength\": 4.9\n"));
     QVERIFY(text.contains("\"time\": \"20:00\""));
     QVERIFY(text.contains("\"time\": \"09:00\""));
+    QVERIFY(text.contains("\"bodyWater\": \"Watson\""));
+    QVERIFY(text.contains("\"elimination\": 0.15,"));
+}
+
+void tst_EveningFile::personRulesAreOptional()
+{
+    QByteArray text = sampleText();
+    for (const char *line :
+         {"  \"bodyWater\": \"Watson\",\n", "  \"age\": 31,\n", "  \"heightCm\": 168,\n",
+          "  \"elimination\": 0.15,\n", "  \"deficit\": 10,\n"}) {
+        QVERIFY(text.contains(line));
+        text.replace(line, "");
+    }
+    const evening::Evening read = evening::fromText(text.toStdString());
+    QVERIFY(read.rules == model::EstimateRules());
+    QCOMPARE(read.drinks, sampleEvening().drinks);
 }
 
 void tst_EveningFile::brokenFilesAreRefusedWithTheirReason_data()
@@ -124,6 +142,19 @@ void tst_EveningFile::brokenFilesAreRefusedWithTheirReason_data()
                           << "„peakMinutes“ muss 30 oder 60 sein";
     QTest::newRow("limit") << replaced(good, "\"limit\": 0.5", "\"limit\": 3")
                            << "„limit“ muss größer als 0 und kleiner als 3 sein";
+    QTest::newRow("body water rule") << replaced(good, "\"Watson\"", "\"Widmarck\"")
+                                     << "„bodyWater“ muss „Widmark“, „Watson“ oder „Seidl“ sein";
+    QTest::newRow("age") << replaced(good, "\"age\": 31", "\"age\": 13")
+                         << "„age“ muss eine ganze Zahl von 14 bis 99 sein";
+    QTest::newRow("height") << replaced(good, "\"heightCm\": 168", "\"heightCm\": 231")
+                            << "„heightCm“ muss eine ganze Zahl von 120 bis 230 sein";
+    QTest::newRow("elimination step")
+        << replaced(good, "\"elimination\": 0.15", "\"elimination\": 0.155")
+        << "„elimination“ muss";
+    QTest::newRow("elimination fast")
+        << replaced(good, "\"elimination\": 0.15", "\"elimination\": 0.31") << "bis 0,30 ‰";
+    QTest::newRow("deficit") << replaced(good, "\"deficit\": 10", "\"deficit\": 31")
+                             << "„deficit“ muss eine ganze Zahl von 0 bis 30 sein";
     QTest::newRow("drinks missing")
         << replaced(good, "\"drinks\"", "\"drink\"") << "„drinks“ fehlt";
     QTest::newRow("slot") << replaced(good, "\"slot\": 30", "\"slot\": 97")
