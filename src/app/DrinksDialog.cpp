@@ -8,10 +8,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <charconv>
 #include <functional>
@@ -24,6 +24,7 @@ constexpr int NameColumn = 0;
 constexpr int StrengthColumn = 1;
 constexpr int ClientWidth = 252;
 constexpr int ClientHeight = 224;
+constexpr int ButtonRowHeight = 32;
 constexpr int NameColumnWidth = 180;
 constexpr int StrengthColumnWidth = 50;
 constexpr int RowHeight = 15;
@@ -159,7 +160,7 @@ TfrmDrinks::TfrmDrinks(DrinkTable &drinks, const QRect &mainFrame, QWidget *pare
 void TfrmDrinks::FormCreate(const QRect &mainFrame)
 {
     setWindowTitle(QStringLiteral("Getränke und Vol%"));
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, ClientHeight + ButtonRowHeight);
     setFont(graphics::formFont());
     m_selectedColumn = NameColumn;
     createGrid();
@@ -193,9 +194,59 @@ void TfrmDrinks::createGrid()
     connect(gListe, &QTableWidget::currentCellChanged, this,
             [this](int, int column) { gListeSelectCell(column); });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(gListe);
+    gListe->setGeometry(0, 0, ClientWidth, ClientHeight);
+
+    sbKatalog = new QPushButton(QStringLiteral("Aus &Katalog…"), this);
+    sbKatalog->setObjectName(QStringLiteral("sbKatalog"));
+    sbKatalog->setAutoDefault(false);
+    connect(sbKatalog, &QPushButton::clicked, this, &TfrmDrinks::sbKatalogClick);
+    m_chooseFromCatalogue = [](QWidget *parent) -> std::optional<CatalogueDrink> {
+        TfrmCatalogue catalogue(parent);
+        catalogue.exec();
+        return catalogue.chosen();
+    };
+
+    // Below the grid, right-aligned, as a dialog's buttons stand.
+    constexpr int margin = 4;
+    const QSize button = sbKatalog->sizeHint().boundedTo(
+        QSize(ClientWidth - 2 * margin, ButtonRowHeight - 2 * margin));
+    sbKatalog->setGeometry(ClientWidth - margin - button.width(), ClientHeight + margin,
+                           button.width(), button.height());
+}
+
+void TfrmDrinks::setCatalogueChooser(CatalogueChooser chooser)
+{
+    m_chooseFromCatalogue = std::move(chooser);
+}
+
+int TfrmDrinks::freeRow() const
+{
+    for (int row = 0; row < DrinkTableRows; ++row) {
+        if (cellText(row, NameColumn).isEmpty() && cellText(row, StrengthColumn).isEmpty())
+            return row;
+    }
+    return -1;
+}
+
+void TfrmDrinks::sbKatalogClick()
+{
+    const int row = freeRow();
+    if (row < 0) {
+        desktop::showMessage(QStringLiteral("Alle 20 Zeilen sind belegt. Bitte zuerst eine "
+                                            "Zeile leeren, dann ein Getränk aus dem Katalog "
+                                            "übernehmen."),
+                             windowTitle(), core::MessageIcon::Information);
+        return;
+    }
+    const std::optional<CatalogueDrink> drink = m_chooseFromCatalogue(this);
+    if (!drink)
+        return;
+    // The open cell editor goes first: it would write its own text back.
+    gListe->setCurrentCell(-1, -1);
+    gListe->item(row, NameColumn)->setText(drink->name);
+    gListe->item(row, StrengthColumn)->setText(strengthText(drink->strength));
+    gListe->setCurrentCell(row, NameColumn);
+    gListe->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmDrinks::placeBelow(const QRect &mainFrame)

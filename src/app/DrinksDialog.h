@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/DrinkCatalogue.h"
 #include "settings/Settings.h"
 
 #include <QDialog>
 #include <QRect>
+#include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 
 // The modal dialog "Getränke und Vol%" that edits the drink table in a grid
@@ -18,7 +22,8 @@ class QTableWidget;
 // and then holds at least one drink in rows 0..n-1 in grid order.
 // `mainFrame` is the main window's outer frame; the dialog opens 30 pixels
 // below its top edge, centred on it. The caller owns the dialog: it is not
-// deleted on close.
+// deleted on close. "Aus Katalog…" below the grid fills the first free row
+// with a drink of the catalogue.
 class TfrmDrinks : public QDialog {
     Q_OBJECT
 
@@ -29,6 +34,11 @@ public:
     QTableWidget *grid() const { return gListe; }
 
     void done(int result) override;
+
+    // The catalogue's dialog; a seam for tests.
+    using CatalogueChooser = std::function<std::optional<CatalogueDrink>(QWidget *parent)>;
+    void setCatalogueChooser(CatalogueChooser chooser);
+    QPushButton *catalogueButton() const { return sbKatalog; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,8 +52,13 @@ private:
     bool gListeKeyPress(QLineEdit *editor, const QKeyEvent *key) const;
     bool FormCloseQuery();
     QString cellText(int row, int column) const;
+    // The first row with both cells empty, -1 when every row holds something.
+    int freeRow() const;
+    void sbKatalogClick();
 
     DrinkTable &m_drinks;
     QTableWidget *gListe = nullptr;
+    QPushButton *sbKatalog = nullptr;
+    CatalogueChooser m_chooseFromCatalogue;
     int m_selectedColumn = 0;
 };

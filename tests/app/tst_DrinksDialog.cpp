@@ -11,7 +11,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -151,12 +154,110 @@ private Q_SLOTS:
     void everyCloseAttemptValidates();
     void modalRunEndsOnlyAfterValidClose();
     void namesSurviveSaveAndNewStart();
+    void catalogueFillsTheFirstFreeRow();
+    void catalogueSaysWhenEveryRowIsUsed();
+    void catalogueIsComplete();
+    void catalogueSearchNarrowsTheList();
 
 private:
     std::unique_ptr<TfrmDrinks> shownDialog(DrinkTable &table, QWidget *parent = nullptr);
     QTemporaryDir m_configHome;
     RecordingSink m_sink;
 };
+
+void TestDrinksDialog::catalogueFillsTheFirstFreeRow()
+{
+    DrinkTable table = defaultTable();
+    auto dialog = shownDialog(table);
+    // A row with only a name is not free.
+    setCell(*dialog, 2, 0, QStringLiteral("halb"));
+    int asked = 0;
+    dialog->setCatalogueChooser([&](QWidget *) -> std::optional<CatalogueDrink> {
+        ++asked;
+        return CatalogueDrink{QStringLiteral("Bier"), QStringLiteral("Pils"), 4.8f};
+    });
+    dialog->catalogueButton()->click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(cell(*dialog, 3, 0), QStringLiteral("Pils"));
+    QCOMPARE(cell(*dialog, 3, 1), QStringLiteral("4,8"));
+    QCOMPARE(cell(*dialog, 2, 1), QString());
+
+    dialog->setCatalogueChooser([](QWidget *) { return std::optional<CatalogueDrink>(); });
+    dialog->catalogueButton()->click();
+    QCOMPARE(cell(*dialog, 4, 0), QString());
+
+    QVERIFY(dialog->close());
+    QCOMPARE(described(table), QStringList({"0:Bier=5", "1:Wein=10", "2:Pils=4.80000019"}));
+}
+
+void TestDrinksDialog::catalogueSaysWhenEveryRowIsUsed()
+{
+    DrinkTable table = defaultTable();
+    auto dialog = shownDialog(table);
+    for (int row = 0; row < DrinkTableRows; ++row)
+        setCell(*dialog, row, 1, QStringLiteral("1,0"));
+    bool asked = false;
+    dialog->setCatalogueChooser([&](QWidget *) {
+        asked = true;
+        return std::optional<CatalogueDrink>();
+    });
+    dialog->catalogueButton()->click();
+    QVERIFY(!asked);
+    QCOMPARE(m_sink.messages.size(), 1u);
+    QVERIFY(
+        QString::fromStdString(m_sink.messages[0].text).startsWith("Alle 20 Zeilen sind belegt"));
+}
+
+void TestDrinksDialog::catalogueIsComplete()
+{
+    const QList<CatalogueDrink> &catalogue = drinkCatalogue();
+    QVERIFY2(catalogue.size() >= 40, qPrintable(QString::number(catalogue.size())));
+    QSet<QString> groups;
+    QSet<QString> names;
+    for (const CatalogueDrink &drink : catalogue) {
+        groups << drink.group;
+        QVERIFY2(!names.contains(drink.name), qPrintable(drink.name));
+        names << drink.name;
+        QVERIFY(drink.name.size() <= DrinkNameMaxLength);
+    }
+    for (const char *group : {"Bier", "Wein", "Schaumwein", "Cider", "Spirituosen", "Liköre",
+                              "Mischgetränke", "Alkoholfreies Bier"})
+        QVERIFY2(groups.contains(QString::fromUtf8(group)), group);
+    // Every line of the shipped file is a drink or a comment.
+    QFile file(QStringLiteral(":/katalog/getraenke.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    int lines = 0;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        lines += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+    QCOMPARE(catalogue.size(), lines);
+    QCOMPARE(
+        readCatalogue(QStringLiteral("Bier\tPils\tviel\nBier\tPils\n\tPils\t4.8\nBier\tPils\t101"))
+            .size(),
+        0);
+}
+
+void TestDrinksDialog::catalogueSearchNarrowsTheList()
+{
+    TfrmCatalogue catalogue;
+    catalogue.show();
+    auto *search = catalogue.findChild<QLineEdit *>(QStringLiteral("edSuche"));
+    auto *list = catalogue.findChild<QListWidget *>(QStringLiteral("lbKatalog"));
+    QTest::keyClicks(search, QStringLiteral("WEIN"));
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden())
+            shown << list->item(row)->text();
+    }
+    QVERIFY(shown.contains(QStringLiteral("Weißwein – 11,5 % vol (Wein)")));
+    QVERIFY(shown.contains(QStringLiteral("Weizenbier – 5,4 % vol (Bier)")) == false);
+    QVERIFY(shown.contains(QStringLiteral("Rotwein – 13,0 % vol (Wein)")));
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(catalogue.chosen()->name, QStringLiteral("Weißwein"));
+
+    catalogue.search(QStringLiteral("gibt es nicht"));
+    catalogue.accept();
+    QVERIFY(!catalogue.chosen());
+}
 
 std::unique_ptr<TfrmDrinks> TestDrinksDialog::shownDialog(DrinkTable &table, QWidget *parent)
 {
@@ -203,9 +304,12 @@ void TestDrinksDialog::gridLayout()
     auto dialog = shownDialog(table);
     const QTableWidget *grid = dialog->grid();
 
-    QCOMPARE(dialog->size(), QSize(252, 224));
+    // The grid as the dialog always had it, the catalogue's button below it.
+    QCOMPARE(dialog->size(), QSize(252, 224 + 32));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-    QCOMPARE(grid->geometry(), dialog->rect());
+    QCOMPARE(grid->geometry(), QRect(0, 0, 252, 224));
+    QVERIFY(dialog->catalogueButton()->geometry().top() >= grid->geometry().bottom());
+    QVERIFY(dialog->rect().contains(dialog->catalogueButton()->geometry()));
     QCOMPARE(grid->rowCount(), DrinkTableRows);
     QCOMPARE(grid->columnCount(), 2);
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Getränk"));
