@@ -12,12 +12,13 @@
 
 namespace {
 
-// From right of the info button to the calculate button, level with the
-// command buttons.
+// From right of the info button to the calculate button, and the whole
+// height above the inputs: a scaled screen rounds the lines' height up, and
+// three lines of the form font took all of a row 37 pixels high.
 constexpr int AnswerLeft = 180;
-constexpr int AnswerTop = 2;
+constexpr int AnswerTop = 1;
 constexpr int AnswerWidth = 232;
-constexpr int AnswerHeight = 37;
+constexpr int AnswerHeight = 41;
 // Below this a line is not worth reading; it is cut instead.
 constexpr int SmallestPixelSize = 7;
 
