@@ -36,6 +36,57 @@ std::string twoDecimals(int hundredths)
     return std::string(text, sizeof text);
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// Digits and at most two decimals after a comma or point, in hundredths;
+// none for anything else or more than four whole digits.
+std::optional<int> readHundredths(std::string_view text)
+{
+    const std::size_t separator = text.find_first_of(",.");
+    const std::string_view whole = text.substr(0, separator);
+    const std::string_view decimals =
+        separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+    const bool wellFormed = whole.size() <= 4 && decimals.size() <= 2 &&
+                            (whole.size() + decimals.size() > 0) &&
+                            (separator == std::string_view::npos || !decimals.empty());
+    if (!wellFormed)
+        return std::nullopt;
+    int hundredths = 0;
+    for (const char c : whole) {
+        if (!isDigit(c))
+            return std::nullopt;
+        hundredths = hundredths * 10 + (c - '0');
+    }
+    hundredths *= 100;
+    int scale = 10;
+    for (const char c : decimals) {
+        if (!isDigit(c))
+            return std::nullopt;
+        hundredths += (c - '0') * scale;
+        scale /= 10;
+    }
+    return hundredths;
+}
+
+std::optional<int> within(std::optional<int> value, int lowest, int highest)
+{
+    if (value && *value >= lowest && *value <= highest)
+        return value;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool isDefault(const EstimateRules &rules)
@@ -85,9 +136,28 @@ std::string bodyWaterName(BodyWater bodyWater)
     return "Widmark";
 }
 
+std::string eliminationNumber(int elimination)
+{
+    return twoDecimals(elimination);
+}
+
 std::string eliminationText(int elimination)
 {
     return twoDecimals(elimination) + " \u2030/h";
+}
+
+std::optional<int> readElimination(std::string_view text)
+{
+    return within(readHundredths(trimmed(text)), MinElimination, MaxElimination);
+}
+
+std::optional<int> readDeficit(std::string_view text)
+{
+    const std::string_view number = trimmed(text);
+    if (number.find_first_of(",.") != std::string_view::npos)
+        return std::nullopt;
+    const std::optional<int> hundredths = readHundredths(number);
+    return within(hundredths ? std::optional<int>(*hundredths / 100) : std::nullopt, 0, MaxDeficit);
 }
 
 std::string rulesLine(const EstimateRules &rules, bool factorBounded)

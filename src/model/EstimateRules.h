@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 enum class TSex : std::uint8_t { Men = 0, Woman = 1 };
 
@@ -55,8 +57,14 @@ BodyWaterFactor bodyWaterFactor(TSex sex, int weight, const EstimateRules &rules
 
 // "Widmark", "Watson", "Seidl".
 std::string bodyWaterName(BodyWater bodyWater);
-// "0,15 ‰/h" for 15 hundredths.
+// "0,15" for 15 hundredths, and "0,15 ‰/h".
+std::string eliminationNumber(int elimination);
 std::string eliminationText(int elimination);
+// The rate in hundredths from "0,15" or "0.15" (blanks around allowed), when
+// it has at most two decimals and lies within MinElimination..MaxElimination.
+std::optional<int> readElimination(std::string_view text);
+// A whole percentage from 0 to MaxDeficit.
+std::optional<int> readDeficit(std::string_view text);
 // The settings that differ from the defaults, as "Watson, 0,15 ‰/h,
 // Defizit 10 %", with ", Faktor begrenzt" when r was bounded; empty for the
 // defaults.

@@ -32,6 +32,14 @@ struct AppSettings {
     std::string DiagLineAt = "0,8";
     std::uint8_t DiagSex = 0;
     std::uint8_t DiagKg = 80;
+    // The estimate rules: body water rule (0 Widmark, 1 Watson, 2 Seidl),
+    // age, height in cm, elimination in hundredths of a per mille an hour,
+    // resorption deficit in per cent.
+    std::int32_t DiagModel = 0;
+    std::int32_t DiagAge = 40;
+    std::int32_t DiagCm = 175;
+    std::int32_t DiagElim = 10;
+    std::int32_t DiagDeficit = 0;
 };
 
 struct DrinkDefinition {

@@ -4,6 +4,7 @@
 #include "core/DecimalSeparator.h"
 #include "core/Errors.h"
 #include "core/TextRules.h"
+#include "settings/StoredRules.h"
 #include "settings/StoredText.h"
 #include "store/RegistryStore.h"
 
@@ -34,18 +35,21 @@ struct Field {
 };
 
 // In the order they are read and written.
-const std::array<Field, 22> fields{{
-    {"MainTop", &AppSettings::MainTop},       {"MainLeft", &AppSettings::MainLeft},
-    {"MainHeight", &AppSettings::MainHeight}, {"DiagTop", &AppSettings::DiagTop},
-    {"DiagLeft", &AppSettings::DiagLeft},     {"DiagHfrm", &AppSettings::DiagHfrm},
-    {"DiagBfrm", &AppSettings::DiagBfrm},     {"DiagHdiag", &AppSettings::DiagHdiag},
-    {"DiagBdiag", &AppSettings::DiagBdiag},   {"clGrid", &AppSettings::clGrid},
-    {"clLine", &AppSettings::clLine},         {"clBack", &AppSettings::clBack},
-    {"clZech", &AppSettings::clZech},         {"clFont", &AppSettings::clFont},
-    {"clFontBack", &AppSettings::clFontBack}, {"clScala", &AppSettings::clScala},
-    {"DiagTime", &AppSettings::DiagTime},     {"DiagGrid", &AppSettings::DiagGrid},
-    {"DiagLine", &AppSettings::DiagLine},     {"DiagLineAt", &AppSettings::DiagLineAt},
-    {"DiagSex", &AppSettings::DiagSex},       {"DiagKg", &AppSettings::DiagKg},
+const std::array<Field, 27> fields{{
+    {"MainTop", &AppSettings::MainTop},         {"MainLeft", &AppSettings::MainLeft},
+    {"MainHeight", &AppSettings::MainHeight},   {"DiagTop", &AppSettings::DiagTop},
+    {"DiagLeft", &AppSettings::DiagLeft},       {"DiagHfrm", &AppSettings::DiagHfrm},
+    {"DiagBfrm", &AppSettings::DiagBfrm},       {"DiagHdiag", &AppSettings::DiagHdiag},
+    {"DiagBdiag", &AppSettings::DiagBdiag},     {"clGrid", &AppSettings::clGrid},
+    {"clLine", &AppSettings::clLine},           {"clBack", &AppSettings::clBack},
+    {"clZech", &AppSettings::clZech},           {"clFont", &AppSettings::clFont},
+    {"clFontBack", &AppSettings::clFontBack},   {"clScala", &AppSettings::clScala},
+    {"DiagTime", &AppSettings::DiagTime},       {"DiagGrid", &AppSettings::DiagGrid},
+    {"DiagLine", &AppSettings::DiagLine},       {"DiagLineAt", &AppSettings::DiagLineAt},
+    {"DiagSex", &AppSettings::DiagSex},         {"DiagKg", &AppSettings::DiagKg},
+    {"DiagModel", &AppSettings::DiagModel},     {"DiagAge", &AppSettings::DiagAge},
+    {"DiagCm", &AppSettings::DiagCm},           {"DiagElim", &AppSettings::DiagElim},
+    {"DiagDeficit", &AppSettings::DiagDeficit},
 }};
 
 std::string wrongTypeMessage(const std::string &name)
@@ -143,6 +147,7 @@ void readSettings(const store::RegistryStore &store, AppSettings &settings, Mess
         std::visit(FieldReader{settings, value->text}, field.member);
     }
     settings.DiagKg = std::clamp(settings.DiagKg, lightestKg, heaviestKg);
+    keepRulesInRange(settings);
     keepGeometryOnTheScreenGrid(settings);
 }
 

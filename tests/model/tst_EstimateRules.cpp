@@ -20,6 +20,9 @@ private Q_SLOTS:
     void workedWatsonCheck();
     void rulesLine_data();
     void rulesLine();
+    void readElimination_data();
+    void readElimination();
+    void readDeficit();
 };
 
 void TestEstimateRules::bodyWaterFactor_data()
@@ -142,6 +145,45 @@ void TestEstimateRules::rulesLine()
     rules.deficit = deficit;
     QCOMPARE(QString::fromStdString(model::rulesLine(rules, bounded)), line);
     QCOMPARE(model::isDefault(rules), line.isEmpty());
+}
+
+void TestEstimateRules::readElimination_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("hundredths"); // -1: refused
+
+    QTest::newRow("comma") << "0,15" << 15;
+    QTest::newRow("point") << "0.15" << 15;
+    QTest::newRow("one decimal") << "0,2" << 20;
+    QTest::newRow("blanks around") << " 0,12 " << 12;
+    QTest::newRow("no leading zero") << ",3" << 30;
+    QTest::newRow("lowest") << "0,05" << 5;
+    QTest::newRow("below") << "0,04" << -1;
+    QTest::newRow("above") << "0,31" << -1;
+    QTest::newRow("whole number") << "1" << -1;
+    QTest::newRow("three decimals") << "0,155" << -1;
+    QTest::newRow("two separators") << "0,1,5" << -1;
+    QTest::newRow("sign") << "-0,10" << -1;
+    QTest::newRow("separator only") << "," << -1;
+    QTest::newRow("empty") << "" << -1;
+    QTest::newRow("word") << "schnell" << -1;
+}
+
+void TestEstimateRules::readElimination()
+{
+    QFETCH(QString, text);
+    QFETCH(int, hundredths);
+    const std::optional<int> read = model::readElimination(text.toStdString());
+    QCOMPARE(read.value_or(-1), hundredths);
+}
+
+void TestEstimateRules::readDeficit()
+{
+    QCOMPARE(model::readDeficit("0"), std::optional<int>(0));
+    QCOMPARE(model::readDeficit(" 30"), std::optional<int>(30));
+    QCOMPARE(model::readDeficit("15"), std::optional<int>(15));
+    for (const char *refused : {"31", "-1", "10,5", "10 %", "", "0x10"})
+        QVERIFY2(!model::readDeficit(refused), refused);
 }
 
 QTEST_MAIN(TestEstimateRules)

@@ -75,11 +75,14 @@ QByteArray storeFile(const char *settingsValues, const char *drinksValues)
 qint64 fieldValue(const AppSettings &settings, const QString &name)
 {
     const std::map<QString, qint64> values{
-        {"MainTop", settings.MainTop},     {"clGrid", settings.clGrid},
-        {"DiagTime", settings.DiagTime},   {"DiagKg", settings.DiagKg},
-        {"DiagSex", settings.DiagSex},     {"DiagGrid", settings.DiagGrid},
-        {"DiagLine", settings.DiagLine},   {"DiagTop", settings.DiagTop},
-        {"DiagHdiag", settings.DiagHdiag}, {"MainHeight", settings.MainHeight},
+        {"MainTop", settings.MainTop},         {"clGrid", settings.clGrid},
+        {"DiagTime", settings.DiagTime},       {"DiagKg", settings.DiagKg},
+        {"DiagSex", settings.DiagSex},         {"DiagGrid", settings.DiagGrid},
+        {"DiagLine", settings.DiagLine},       {"DiagTop", settings.DiagTop},
+        {"DiagHdiag", settings.DiagHdiag},     {"MainHeight", settings.MainHeight},
+        {"DiagModel", settings.DiagModel},     {"DiagAge", settings.DiagAge},
+        {"DiagCm", settings.DiagCm},           {"DiagElim", settings.DiagElim},
+        {"DiagDeficit", settings.DiagDeficit},
     };
     return values.at(name);
 }
@@ -135,17 +138,15 @@ private Q_SLOTS:
             stored.append({QString::fromStdString(value.name), QString::fromStdString(value.text)});
         }
         const QList<std::pair<QString, QString>> defaults{
-            {"MainTop", "0"},           {"MainLeft", "0"},
-            {"MainHeight", "215"},      {"DiagTop", "0"},
-            {"DiagLeft", "0"},          {"DiagHfrm", "270"},
-            {"DiagBfrm", "442"},        {"DiagHdiag", "170"},
-            {"DiagBdiag", "434"},       {"clGrid", "12632256"},
-            {"clLine", "16711680"},     {"clBack", "16777215"},
-            {"clZech", "255"},          {"clFont", "-2147483640"},
-            {"clFontBack", "16777215"}, {"clScala", "-2147483640"},
-            {"DiagTime", "12"},         {"DiagGrid", "1"},
-            {"DiagLine", "1"},          {"DiagLineAt", "0,8"},
-            {"DiagSex", "0"},           {"DiagKg", "80"}};
+            {"MainTop", "0"},           {"MainLeft", "0"},         {"MainHeight", "215"},
+            {"DiagTop", "0"},           {"DiagLeft", "0"},         {"DiagHfrm", "270"},
+            {"DiagBfrm", "442"},        {"DiagHdiag", "170"},      {"DiagBdiag", "434"},
+            {"clGrid", "12632256"},     {"clLine", "16711680"},    {"clBack", "16777215"},
+            {"clZech", "255"},          {"clFont", "-2147483640"}, {"clFontBack", "16777215"},
+            {"clScala", "-2147483640"}, {"DiagTime", "12"},        {"DiagGrid", "1"},
+            {"DiagLine", "1"},          {"DiagLineAt", "0,8"},     {"DiagSex", "0"},
+            {"DiagKg", "80"},           {"DiagModel", "0"},        {"DiagAge", "40"},
+            {"DiagCm", "175"},          {"DiagElim", "10"},        {"DiagDeficit", "0"}};
         QCOMPARE(stored, defaults);
     }
 
@@ -172,7 +173,12 @@ private Q_SLOTS:
                                 .DiagLine = false,
                                 .DiagLineAt = "1,7",
                                 .DiagSex = 1,
-                                .DiagKg = 120};
+                                .DiagKg = 120,
+                                .DiagModel = 2,
+                                .DiagAge = 99,
+                                .DiagCm = 120,
+                                .DiagElim = 15,
+                                .DiagDeficit = 30};
         DrinkTable drinks;
         ClearDrinkTable(drinks);
         const QString longName(DrinkNameMaxLength, QChar(u'é'));
@@ -196,10 +202,11 @@ private Q_SLOTS:
         }
         QCOMPARE(
             order,
-            (QStringList{"MainTop",  "MainLeft",   "MainHeight", "DiagTop", "DiagLeft", "DiagHfrm",
-                         "DiagBfrm", "DiagHdiag",  "DiagBdiag",  "clGrid",  "clLine",   "clBack",
-                         "clZech",   "clFont",     "clFontBack", "clScala", "DiagTime", "DiagGrid",
-                         "DiagLine", "DiagLineAt", "DiagSex",    "DiagKg"}));
+            (QStringList{"MainTop",  "MainLeft",   "MainHeight", "DiagTop", "DiagLeft",  "DiagHfrm",
+                         "DiagBfrm", "DiagHdiag",  "DiagBdiag",  "clGrid",  "clLine",    "clBack",
+                         "clZech",   "clFont",     "clFontBack", "clScala", "DiagTime",  "DiagGrid",
+                         "DiagLine", "DiagLineAt", "DiagSex",    "DiagKg",  "DiagModel", "DiagAge",
+                         "DiagCm",   "DiagElim",   "DiagDeficit"}));
 
         const Loaded back = load();
         QCOMPARE(back.message, QString());
@@ -226,6 +233,11 @@ private Q_SLOTS:
         QCOMPARE(s.DiagLineAt, saved.DiagLineAt);
         QCOMPARE(s.DiagSex, saved.DiagSex);
         QCOMPARE(s.DiagKg, saved.DiagKg);
+        QCOMPARE(s.DiagModel, saved.DiagModel);
+        QCOMPARE(s.DiagAge, saved.DiagAge);
+        QCOMPARE(s.DiagCm, saved.DiagCm);
+        QCOMPARE(s.DiagElim, saved.DiagElim);
+        QCOMPARE(s.DiagDeficit, saved.DiagDeficit);
         QCOMPARE(usedRows(back.drinks), usedRows(drinks));
     }
 
@@ -294,6 +306,33 @@ private Q_SLOTS:
                                          << "120" << 120LL;
         QTest::newRow("weight not a number") << "DiagKg"
                                              << "abc" << 80LL;
+        // An estimate rule outside its range goes back to its default.
+        QTest::newRow("rule Seidl") << "DiagModel"
+                                    << "2" << 2LL;
+        QTest::newRow("rule 3 is Widmark") << "DiagModel"
+                                           << "3" << 0LL;
+        QTest::newRow("age 13 is 40") << "DiagAge"
+                                      << "13" << 40LL;
+        QTest::newRow("age 99") << "DiagAge"
+                                << "99" << 99LL;
+        QTest::newRow("age 100 is 40") << "DiagAge"
+                                       << "100" << 40LL;
+        QTest::newRow("height 119 is 175") << "DiagCm"
+                                           << "119" << 175LL;
+        QTest::newRow("height 230") << "DiagCm"
+                                    << "230" << 230LL;
+        QTest::newRow("rate 0,04 is 0,10") << "DiagElim"
+                                           << "4" << 10LL;
+        QTest::newRow("rate 0,30") << "DiagElim"
+                                   << "30" << 30LL;
+        QTest::newRow("rate 0,31 is 0,10") << "DiagElim"
+                                           << "31" << 10LL;
+        QTest::newRow("rate beyond 8 bits is 0,10") << "DiagElim"
+                                                    << "271" << 10LL;
+        QTest::newRow("deficit -1 is 0") << "DiagDeficit"
+                                         << "-1" << 0LL;
+        QTest::newRow("deficit 31 is 0") << "DiagDeficit"
+                                         << "31" << 0LL;
         QTest::newRow("position kept on the screen grid") << "DiagTop"
                                                           << "-2147483640" << -32768LL;
         QTest::newRow("size kept on the screen grid") << "DiagHdiag"
