@@ -65,6 +65,7 @@ QAccessibleInterface *answerAccessible(const QString &className, QObject *object
     auto *label = qobject_cast<AnswerLabel *>(object);
     return label != nullptr ? new AnswerAccessible(label) : nullptr;
 }
+constexpr int RulesRightMargin = 8;
 
 } // namespace
 
@@ -99,4 +100,20 @@ void AnswerLabel::fitFont()
     while (font.pixelSize() > SmallestPixelSize && !fits(font, lines, contentsRect().size()))
         font.setPixelSize(font.pixelSize() - 1);
     setFont(font);
+}
+
+QLabel *createRulesLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("lbSchaetzung"));
+    label->setAccessibleName(QStringLiteral("Schätzung"));
+    label->setFont(graphics::formFont());
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(0, 0, RulesRightMargin, 0);
+    return label;
+}
+
+void showRules(QLabel &label, const PerMilleModel &model)
+{
+    label.setText(bridge::toQString(model::rulesLine(model.Rules(), model.Factor().bounded)));
 }

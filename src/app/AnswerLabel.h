@@ -23,3 +23,8 @@ public:
 private:
     void fitFont();
 };
+
+// The estimate rules when they are not the defaults, one short line beside
+// the menus: the answer label has room for its three lines only.
+QLabel *createRulesLabel(QWidget *parent);
+void showRules(QLabel &label, const PerMilleModel &model);

@@ -5,6 +5,7 @@
 #include "app/DrinksDialog.h"
 #include "app/EveningFiles.h"
 #include "app/InputKind.h"
+#include "app/PersonDialog.h"
 #include "app/PrintPage.h"
 #include "app/StringGrid.h"
 #include "bridge/QtText.h"
@@ -20,6 +21,7 @@
 #include "graphics/Fonts.h"
 #include "model/PerMilleAnswer.h"
 #include "settings/SettingsStore.h"
+#include "settings/StoredRules.h"
 #include "widgets/AboutBox.h"
 #include "widgets/GlyphButton.h"
 #include "widgets/HelpWindow.h"
@@ -34,6 +36,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -119,6 +122,7 @@ TfrmMain::TfrmMain(Session &session, AppSettings &settings, DrinkTable &drinks,
     : QMainWindow(parent), m_session(session), m_settings(settings), m_drinks(drinks),
       m_store(store)
 {
+    m_session.applyStoredRules(storedRules(m_settings));
     FormCreate();
 }
 
@@ -167,6 +171,7 @@ void TfrmMain::nameControls()
         {gGetraenk, "gGetraenk"},
         {gZechwert, "gZechwert"},
         {mDefinitionen, "mDefinitionen"},
+        {mPerson, "mPerson"},
         {mEnde, "mEnde"},
         {mAusfuehren, "mAusfuehren"},
         {mLoeschen, "mLoeschen"},
@@ -187,6 +192,7 @@ void TfrmMain::setShortcuts()
     mDrucken->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     mKopieren->setShortcut(QKeySequence::Copy);
     mEnde->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mPerson->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     mAusfuehren->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     // Only while the drinks grid has the focus, for its selected row.
     EintragLoeschen->setShortcut(Qt::Key_Delete);
@@ -225,6 +231,7 @@ void TfrmMain::createMenus()
     m_evenings = new EveningFiles(*this, m_session, m_store, *program);
     program->addSeparator();
     mDefinitionen = program->addAction(QStringLiteral("&Getränkedefinitionen..."));
+    mPerson = program->addAction(QStringLiteral("&Person..."));
     program->addSeparator();
     mEnde = program->addAction(QStringLiteral("&Ende"));
 
@@ -238,6 +245,9 @@ void TfrmMain::createMenus()
     mHilfe = about->addAction(QStringLiteral("&Hilfe"));
     about->addSeparator();
     mInfo = about->addAction(QStringLiteral("In&fo"));
+    lbSchaetzung = createRulesLabel(menuBar());
+    menuBar()->setCornerWidget(lbSchaetzung, Qt::TopRightCorner);
+    showRules(*lbSchaetzung, m_session.model());
 
     PopupMenu = new QMenu(this);
     PopupMenu->setFont(graphics::formFont());
@@ -368,6 +378,7 @@ void TfrmMain::connectHandlers()
 {
     connect(mEnde, &QAction::triggered, this, &TfrmMain::mEndeClick);
     connect(mDefinitionen, &QAction::triggered, this, &TfrmMain::mDefinitionenClick);
+    connect(mPerson, &QAction::triggered, this, &TfrmMain::mPersonClick);
     connect(mAusfuehren, &QAction::triggered, this, &TfrmMain::sbCalcClick);
     connect(mLoeschen, &QAction::triggered, this, &TfrmMain::sbClearClick);
     connect(mDrucken, &QAction::triggered, this, &TfrmMain::sbDruckClick);
@@ -493,6 +504,7 @@ void TfrmMain::UpDateGZechwert()
 void TfrmMain::UpDateAuskunft()
 {
     lbAuskunft->showAnswer(m_session.model());
+    showRules(*lbSchaetzung, m_session.model());
 }
 
 void TfrmMain::UpDateAuswahl()
@@ -708,6 +720,15 @@ void TfrmMain::mDefinitionenClick()
     TfrmDrinks dialog(m_drinks, frameGeometry(), this);
     dialog.exec();
     UpDateAuswahl();
+}
+
+void TfrmMain::mPersonClick()
+{
+    PersonDialog dialog(m_session.model().Rules(), m_session.model().Person(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    keepRules(m_settings, dialog.rules());
+    m_session.setRules(dialog.rules());
 }
 
 // What is stored fits the screen the window is on, even after a window

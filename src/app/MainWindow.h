@@ -130,6 +130,7 @@ private:
     bool perMilleTableKeyPress(const QKeyEvent &key);
     void mEndeClick();
     void mDefinitionenClick();
+    void mPersonClick();
     void sbDruckClick();
     // The per-mille table as text, its times and values tab-separated.
     void copyPerMilleTable();
@@ -143,6 +144,7 @@ private:
     DrinkTable &m_drinks;
     store::RegistryStore &m_store;
     AnswerLabel *lbAuskunft = nullptr;
+    QLabel *lbSchaetzung = nullptr;
     // Made on the first print: a printer loads the print system and asks the
     // print server, which a start that never prints does not need.
     std::unique_ptr<QPrinter> PrintDialog;
@@ -172,6 +174,7 @@ private:
     StringGrid *gGetraenk = nullptr;
     StringGrid *gZechwert = nullptr;
     QAction *mDefinitionen = nullptr;
+    QAction *mPerson = nullptr;
     QAction *mEnde = nullptr;
     QAction *mAusfuehren = nullptr;
     QAction *mLoeschen = nullptr;

@@ -146,6 +146,17 @@ void Session::applyStored(const TPerson &person, std::uint8_t startHour, std::op
         m_model.SetLimitAt(*limit);
 }
 
+void Session::setRules(const model::EstimateRules &rules)
+{
+    m_model.Rules() = rules;
+    recalculate();
+}
+
+void Session::applyStoredRules(const model::EstimateRules &rules)
+{
+    m_model.Rules() = rules;
+}
+
 void Session::setMaxAtMinutes(std::uint8_t minutes)
 {
     const bool refused = !m_model.SetMaxAtMinutes(minutes) && m_model.MaxAtMinutes() != minutes;

@@ -49,6 +49,10 @@ public:
     // Also gives every entry the time text of its slot again.
     void setTimeStart(std::uint8_t hour);
     void setLimitAt(float limit);
+    // The estimate rules; computed and told as a change of the person is.
+    void setRules(const model::EstimateRules &rules);
+    // The stored rules, set as applyStored sets its values.
+    void applyStoredRules(const model::EstimateRules &rules);
 
     // The grams of a drink without an entry, kept until the next computation.
     void addGrams(std::uint8_t slot, float litres, float strength);

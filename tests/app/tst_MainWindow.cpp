@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -231,6 +232,7 @@ private Q_SLOTS:
     void commandsRunFromButtonAndMenu();
     void answerFollowsEveryChange();
     void answerFitsTheFreeSpace();
+    void personRulesAreStoredAndNamed();
     void typedLitres_data();
     void typedLitres();
     void badLitresAddNothing_data();
@@ -1270,6 +1272,44 @@ void TestMainWindow::answerFitsTheFreeSpace()
     for (const QString &line : lines)
         QVERIFY2(shown.horizontalAdvance(line) <= answer->contentsRect().width(), qPrintable(line));
     QVERIFY(lines.size() * shown.height() <= answer->contentsRect().height());
+}
+
+// Stored rules reach the curve and are named beside the menus; the dialog
+// of "Person..." changes them for the session and the settings.
+void TestMainWindow::personRulesAreStoredAndNamed()
+{
+    writeStore(settingsKey, QStringLiteral("DiagModel"), QStringLiteral("1"));
+    writeStore(settingsKey, QStringLiteral("DiagElim"), QStringLiteral("15"));
+    writeStore(settingsKey, QStringLiteral("DiagDeficit"), QStringLiteral("10"));
+    Program program;
+    program.show();
+    const auto *rules = program.main.findChild<QLabel *>(QStringLiteral("lbSchaetzung"));
+    QVERIFY(rules != nullptr);
+    QCOMPARE(rules->text(), QStringLiteral("Watson, 0,15 ‰/h, Defizit 10 %"));
+    QCOMPARE(program.session.model().Rules().elimination, 15);
+
+    auto *person = program.main.findChild<QAction *>(QStringLiteral("mPerson"));
+    QVERIFY(person != nullptr);
+    QCOMPARE(person->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    program.addDrink(0, 9, 0);
+    const QStringList before = program.tableTexts();
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Person"));
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("S&tandardwerte"))
+                button->click();
+        }
+        dialog->accept();
+    });
+    person->trigger();
+    QCOMPARE(rules->text(), QString());
+    QCOMPARE(program.settings.DiagModel, 0);
+    QCOMPARE(program.settings.DiagElim, 10);
+    QCOMPARE(program.settings.DiagDeficit, 0);
+    QVERIFY(program.tableTexts() != before);
+    QCOMPARE(program.tableTexts(), program.modelTexts());
 }
 
 void TestMainWindow::typedLitres_data()
