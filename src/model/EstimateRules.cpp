@@ -2,6 +2,7 @@
 #include "model/EstimateRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace model {
 
@@ -95,6 +96,22 @@ bool isDefault(const EstimateRules &rules)
            rules.deficit == 0;
 }
 
+EstimateRules leastFavourable(const EstimateRules &rules)
+{
+    EstimateRules end = rules;
+    end.elimination = BandSlowElimination;
+    end.deficit = 0;
+    return end;
+}
+
+EstimateRules mostFavourable(const EstimateRules &rules)
+{
+    EstimateRules end = rules;
+    end.elimination = BandFastElimination;
+    end.deficit = BandLargestDeficit;
+    return end;
+}
+
 bool usesAge(BodyWater bodyWater)
 {
     return bodyWater == BodyWater::Watson;
@@ -144,6 +161,26 @@ std::string eliminationNumber(int elimination)
 std::string eliminationText(int elimination)
 {
     return twoDecimals(elimination) + " \u2030/h";
+}
+
+std::string rulesDescription(const EstimateRules &rules, const BodyWaterFactor &factor)
+{
+    if (isDefault(rules))
+        return {};
+    std::string person;
+    if (usesAge(rules.bodyWater))
+        person = std::to_string(rules.age) + " Jahre, ";
+    if (usesHeight(rules.bodyWater))
+        person = " (" + person + std::to_string(rules.heightCm) + " cm)";
+    const long tenThousandths = std::lround(factor.r * 10000);
+    std::string line = "Körperwasser nach " + bodyWaterName(rules.bodyWater) + person +
+                       ": r = " + std::to_string(tenThousandths / 10000) + ',' +
+                       std::to_string(10000 + tenThousandths % 10000).substr(1);
+    if (factor.bounded)
+        line += " (Faktor begrenzt)";
+    line += "; Abbau " + eliminationText(rules.elimination);
+    line += "; Resorptionsdefizit " + std::to_string(rules.deficit) + " %";
+    return line;
 }
 
 std::optional<int> readElimination(std::string_view text)

@@ -42,6 +42,15 @@ struct EstimateRules {
 };
 
 bool isDefault(const EstimateRules &rules);
+
+// The ends of the range ("Spanne"), forensic practice's elimination of 0,10
+// to 0,20 per mille an hour and deficit of 0 to 30 %, for the rules' body
+// water rule: the least favourable gives the highest curve.
+constexpr int BandSlowElimination = 10;
+constexpr int BandFastElimination = 20;
+constexpr int BandLargestDeficit = 30;
+EstimateRules leastFavourable(const EstimateRules &rules);
+EstimateRules mostFavourable(const EstimateRules &rules);
 // Watson's equation for men takes the age; Watson and Seidl take the height.
 bool usesAge(BodyWater bodyWater);
 bool usesHeight(BodyWater bodyWater);
@@ -69,5 +78,10 @@ std::optional<int> readDeficit(std::string_view text);
 // Defizit 10 %", with ", Faktor begrenzt" when r was bounded; empty for the
 // defaults.
 std::string rulesLine(const EstimateRules &rules, bool factorBounded);
+
+// The printed page's line under the heading, as "Körperwasser nach Watson
+// (32 Jahre, 186 cm): r = 0,7096; Abbau 0,15 ‰/h; Resorptionsdefizit 10 %";
+// empty for the defaults.
+std::string rulesDescription(const EstimateRules &rules, const BodyWaterFactor &factor);
 
 } // namespace model

@@ -210,6 +210,34 @@ void applyDrinks(Levels &levels, const std::array<float, PerMilleModel::EntryCou
     }
 }
 
+void publish(PerMilleModel::Curve &curve,
+             const std::array<std::int64_t, PerMilleModel::EntryCount> &hundredths)
+{
+    for (int entry = 0; entry < PerMilleModel::EntryCount; ++entry) {
+        model::assignHundredths(curve.texts[entry], hundredths[entry]);
+        curve.values[entry] = hundredths[entry] / 100.0L;
+        curve.hundredths[entry] = static_cast<long>(hundredths[entry]);
+    }
+}
+
+void publish(PerMilleModel::Curve &curve,
+             const std::array<long double, PerMilleModel::EntryCount> &values)
+{
+    for (int entry = 0; entry < PerMilleModel::EntryCount; ++entry) {
+        model::assignText(curve.texts[entry], values[entry]);
+        // Every level already is the value of its text.
+        curve.values[entry] = values[entry];
+        curve.hundredths[entry] = std::lround(values[entry] * 100);
+    }
+}
+
+void clear(PerMilleModel::Curve &curve)
+{
+    curve.texts.assign(PerMilleModel::EntryCount, "0,00");
+    curve.values.fill(0.0L);
+    curve.hundredths.fill(0);
+}
+
 std::string clockText(int minutes)
 {
     const int hour = minutes / 60;
@@ -284,9 +312,9 @@ void PerMilleModel::ClearAll()
 {
     m_hasData = false;
     m_slotGrams.fill(0.0f);
-    m_curveTexts.assign(EntryCount, "0,00");
-    m_curveValues.fill(0.0L);
-    m_curveHundredths.fill(0);
+    for (Curve *curve : {&m_curve, &m_bandLow, &m_bandHigh}) {
+        clear(*curve);
+    }
 }
 
 void PerMilleModel::ComputeCurve()
@@ -294,36 +322,35 @@ void PerMilleModel::ComputeCurve()
     if (!m_hasData) {
         return;
     }
-    const CurveInputs inputs = curveInputs(m_person, m_rules);
+    computeInto(m_curve, m_rules);
+    if (m_bandShown) {
+        computeInto(m_bandLow, model::mostFavourable(m_rules));
+        computeInto(m_bandHigh, model::leastFavourable(m_rules));
+    }
+}
+
+void PerMilleModel::computeInto(Curve &curve, const model::EstimateRules &rules) const
+{
+    const CurveInputs inputs = curveInputs(m_person, rules);
     const bool peakAfter30 = m_maxAtMinutes == 30;
     HundredthLevels counted;
     applyDrinks(counted, m_slotGrams, peakAfter30, inputs);
     if (counted.exact()) {
-        publish(counted.counts());
+        publish(curve, counted.counts());
         return;
     }
     TextLevels huge;
     applyDrinks(huge, m_slotGrams, peakAfter30, inputs);
-    publish(huge.values());
+    publish(curve, huge.values());
 }
 
-void PerMilleModel::publish(const std::array<std::int64_t, EntryCount> &hundredths)
+bool PerMilleModel::SetBandShown(bool shown)
 {
-    for (int entry = 0; entry < EntryCount; ++entry) {
-        model::assignHundredths(m_curveTexts[entry], hundredths[entry]);
-        m_curveValues[entry] = hundredths[entry] / 100.0L;
-        m_curveHundredths[entry] = static_cast<long>(hundredths[entry]);
+    if (shown == m_bandShown) {
+        return false;
     }
-}
-
-void PerMilleModel::publish(const std::array<long double, EntryCount> &values)
-{
-    for (int entry = 0; entry < EntryCount; ++entry) {
-        model::assignText(m_curveTexts[entry], values[entry]);
-        // Every level already is the value of its text.
-        m_curveValues[entry] = values[entry];
-        m_curveHundredths[entry] = std::lround(values[entry] * 100);
-    }
+    m_bandShown = shown;
+    return true;
 }
 
 model::BodyWaterFactor PerMilleModel::Factor() const
@@ -333,7 +360,7 @@ model::BodyWaterFactor PerMilleModel::Factor() const
 
 std::vector<std::string> PerMilleModel::PerMilleTexts() const
 {
-    return {m_curveTexts.begin(), m_curveTexts.begin() + SlotCount};
+    return {m_curve.texts.begin(), m_curve.texts.begin() + SlotCount};
 }
 
 void PerMilleModel::BuildTimeLabels()

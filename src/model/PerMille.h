@@ -31,6 +31,14 @@ public:
     static constexpr int SlotCount = 97;  // slots 0..96
     static constexpr int EntryCount = 99; // entries 97 and 98 catch late rises
 
+    // A computed curve: the texts, the values they read as, and whole
+    // hundredths, all made together so that nobody reads the texts back.
+    struct Curve {
+        std::vector<std::string> texts;
+        std::array<long double, EntryCount> values{};
+        std::array<long, EntryCount> hundredths{};
+    };
+
     PerMilleModel();
 
     TPerson &Person() { return m_person; }
@@ -43,11 +51,19 @@ public:
 
     bool HasData() const { return m_hasData; }
     float SlotGrams(int slot) const { return m_slotGrams.at(slot); }
-    const std::vector<std::string> &CurveTexts() const { return m_curveTexts; }
-    // The value each curve text reads as, and in whole hundredths; made with
-    // the texts, so that nobody reads the texts back.
-    const std::array<long double, EntryCount> &CurveValues() const { return m_curveValues; }
-    const std::array<long, EntryCount> &CurveHundredths() const { return m_curveHundredths; }
+    const Curve &CurrentCurve() const { return m_curve; }
+    const std::vector<std::string> &CurveTexts() const { return m_curve.texts; }
+    // The value each curve text reads as, and in whole hundredths.
+    const std::array<long double, EntryCount> &CurveValues() const { return m_curve.values; }
+    const std::array<long, EntryCount> &CurveHundredths() const { return m_curve.hundredths; }
+
+    // The range ("Spanne"): with it shown, each computation also gives the
+    // lowest and the highest curve of the forensic range for the person's
+    // body water rule. True on a change; the next computation fills it.
+    bool BandShown() const { return m_bandShown; }
+    bool SetBandShown(bool shown);
+    const Curve &BandLow() const { return m_bandLow; }
+    const Curve &BandHigh() const { return m_bandHigh; }
     const std::vector<std::string> &TimeLabels() const { return m_timeLabels; }
 
     std::uint8_t MaxAtMinutes() const { return m_maxAtMinutes; }
@@ -77,15 +93,15 @@ public:
     void BuildTimeLabels();
 
 private:
-    void publish(const std::array<std::int64_t, EntryCount> &hundredths);
-    void publish(const std::array<long double, EntryCount> &values);
+    void computeInto(Curve &curve, const model::EstimateRules &rules) const;
 
     TPerson m_person;
     model::EstimateRules m_rules;
     std::array<float, EntryCount> m_slotGrams{};
-    std::vector<std::string> m_curveTexts;
-    std::array<long double, EntryCount> m_curveValues{};
-    std::array<long, EntryCount> m_curveHundredths{};
+    Curve m_curve;
+    Curve m_bandLow;
+    Curve m_bandHigh;
+    bool m_bandShown = false;
     std::vector<std::string> m_timeLabels;
     bool m_hasData = false;
     std::uint8_t m_maxAtMinutes = 60;

@@ -69,6 +69,47 @@ std::string fromHereOnLine(const PerMilleModel &model, const std::string &what,
     return what + " ab: " + (slot ? timeText(model, *slot) : NotWithin48Hours);
 }
 
+const std::string RangeDash = " \u2013 ";
+const std::string Beyond48Hours = "nach 48 Std.";
+
+std::string peakText(const PerMilleModel::Curve &curve, std::optional<int> peak)
+{
+    return peak ? curve.texts.at(static_cast<std::size_t>(*peak)) : ZeroText;
+}
+
+std::string rangeEnd(const PerMilleModel &model, std::optional<int> slot)
+{
+    return slot ? timeText(model, *slot) : Beyond48Hours;
+}
+
+// As fromHereOnLine, from the low curve's slot to the high one's when they differ.
+std::string fromHereOnRange(const PerMilleModel &model, const std::string &what,
+                            std::optional<int> low, std::optional<int> high)
+{
+    if (low == high)
+        return fromHereOnLine(model, what, high);
+    return what + " ab: " + rangeEnd(model, low) + RangeDash + rangeEnd(model, high);
+}
+
+Hundredths visibleHundredths(const PerMilleModel::Curve &curve)
+{
+    return Hundredths(curve.hundredths).first(PerMilleModel::SlotCount);
+}
+
+// With the range shown, each answer runs from the low curve to the high one:
+// the cautious value last.
+Texts rangeLines(const PerMilleModel &model, const std::string &below)
+{
+    const CurveAnswer low = answerCurve(visibleHundredths(model.BandLow()), model.LimitAt());
+    const CurveAnswer high = answerCurve(visibleHundredths(model.BandHigh()), model.LimitAt());
+    const std::string lowPeak = peakText(model.BandLow(), low.peakSlot);
+    const std::string highPeak = peakText(model.BandHigh(), high.peakSlot);
+    const std::string peaks = lowPeak == highPeak ? highPeak : lowPeak + RangeDash + highPeak;
+    return {"Höchstwert: " + peaks + ' ' + PerMilleSign,
+            fromHereOnRange(model, below, low.belowLimitSlot, high.belowLimitSlot),
+            fromHereOnRange(model, ZeroText + ' ' + PerMilleSign, low.zeroSlot, high.zeroSlot)};
+}
+
 } // namespace
 
 CurveAnswer answerCurve(Hundredths hundredths, float limitAt)
@@ -98,8 +139,10 @@ Texts answerLines(const PerMilleModel &model)
 {
     if (!model.HasData())
         return {};
-    const CurveAnswer answer = answerCurve(model);
     const std::string below = "Unter " + limitText(model.LimitAt()) + ' ' + PerMilleSign;
+    if (model.BandShown())
+        return rangeLines(model, below);
+    const CurveAnswer answer = answerCurve(model);
     return {peakLine(model, answer.peakSlot), fromHereOnLine(model, below, answer.belowLimitSlot),
             fromHereOnLine(model, ZeroText + ' ' + PerMilleSign, answer.zeroSlot)};
 }

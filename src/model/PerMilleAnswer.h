@@ -31,5 +31,6 @@ CurveAnswer answerCurve(const PerMilleModel &model);
 // locale ("0,8"), as every number the user reads.
 std::string limitText(float limitAt);
 
-// The three lines for the model's current curve; none without a drink.
+// The three lines for the model's current curve; none without a drink. With
+// the range shown, each line gives the range's low and high answer.
 std::vector<std::string> answerLines(const PerMilleModel &model);

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -259,6 +260,7 @@ private Q_SLOTS:
     void ratesAndDeficit();
     void curveMatchesTheTextRules();
     void hugeLevelsFollowTheTextRules();
+    void bandBracketsTheCurve();
     void drinksInTheLastSlots_data();
     void drinksInTheLastSlots();
     void slotsBeyondTheGridAreIgnored_data();
@@ -575,6 +577,41 @@ void TestPerMille::hugeLevelsFollowTheTextRules()
         QCOMPARE(bridge::toQStringList(model.CurveTexts()), curveThroughTexts(model));
         QVERIFY(parsed(bridge::toQStringList(model.CurveTexts()).at(5)) > 1e15L);
         compareNumbersWithTexts(model);
+    }
+}
+
+// Within the forensic range the person's curve lies inside the band, whose
+// ends are the curves of the range's ends; without the band none is made.
+void TestPerMille::bandBracketsTheCurve()
+{
+    QRandomGenerator random(99);
+    for (int run = 0; run < 100; ++run) {
+        PerMilleModel model;
+        for (int n = random.bounded(1, 12); n > 0; --n)
+            model.AddDrink(static_cast<std::uint8_t>(random.bounded(97)), 0.5f, 5.0f);
+        model.Rules() = randomRules(random);
+        model.Rules().elimination =
+            random.bounded(model::BandSlowElimination, model::BandFastElimination + 1);
+        model.SetMaxAtMinutes(run % 2 == 0 ? 30 : 60);
+        model.ComputeCurve();
+        QVERIFY(std::all_of(model.BandHigh().hundredths.begin(), model.BandHigh().hundredths.end(),
+                            [](long value) { return value == 0; }));
+
+        QVERIFY(model.SetBandShown(true));
+        model.ComputeCurve();
+        PerMilleModel high = model;
+        high.Rules() = model::leastFavourable(model.Rules());
+        high.ComputeCurve();
+        PerMilleModel low = model;
+        low.Rules() = model::mostFavourable(model.Rules());
+        low.ComputeCurve();
+        QCOMPARE(model.BandHigh().texts, high.CurveTexts());
+        QCOMPARE(model.BandLow().texts, low.CurveTexts());
+        for (int slot = 0; slot < PerMilleModel::EntryCount; ++slot) {
+            const auto at = static_cast<std::size_t>(slot);
+            QVERIFY(model.BandLow().hundredths[at] <= model.CurveHundredths()[at]);
+            QVERIFY(model.CurveHundredths()[at] <= model.BandHigh().hundredths[at]);
+        }
     }
 }
 

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void linesOfTheModel_data();
     void linesOfTheModel();
     void noDrinkNoLines();
+    void rangeLines_data();
+    void rangeLines();
     void limitText_data();
     void limitText();
 };
@@ -172,6 +174,45 @@ void TestPerMilleAnswer::linesOfTheModel()
     PerMilleModel model;
     model.SetTimeStart(static_cast<std::uint8_t>(startHour));
     model.SetMaxAtMinutes(static_cast<std::uint8_t>(minutes));
+    for (const Drink &drink : drinks)
+        model.AddDrink(drink.slot, drink.litres, drink.strength);
+    model.ComputeCurve();
+
+    QTEST(bridge::toQStringList(answerLines(model)), "lines");
+}
+
+void TestPerMilleAnswer::rangeLines_data()
+{
+    QTest::addColumn<Drinks>("drinks");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QStringList>("lines");
+
+    // Low: 19,725 g less 30 % over 56 kg is 0,2466, less 0,20: 0,05, gone an
+    // hour later. High: the default curve, 0,25 and 0,00 from 15:30.
+    QTest::newRow("beer") << Drinks{{0, 0.5f, 5.0f}} << 60
+                          << QStringList{"Höchstwert: 0,05 – 0,25 ‰", "Unter 0,8 ‰: durchgehend",
+                                         "0,00 ‰ ab: 13:30 – 15:30"};
+    // Low: 94,68 g x 0,7 / 56 = 1,1835, less 0,10: 1,08, then 0,10 a slot.
+    QTest::newRow("wine") << Drinks{wineAt(0)} << 30
+                          << QStringList{"Höchstwert: 1,08 – 1,64 ‰",
+                                         "Unter 0,8 ‰ ab: 14:00 – 21:00",
+                                         "0,00 ‰ ab: 18:00 – 05:00 (+1 Tag)"};
+    QTest::newRow("the high end beyond the window")
+        << Drinks{wineAt(90)} << 30
+        << QStringList{"Höchstwert: 1,08 – 1,64 ‰",
+                       "Unter 0,8 ‰ ab: 11:00 (+2 Tage) – nach 48 Std.",
+                       "0,00 ‰ ab: nicht innerhalb von 48 Stunden"};
+}
+
+// With the range shown, the answer runs from its low end to its high one.
+void TestPerMilleAnswer::rangeLines()
+{
+    QFETCH(Drinks, drinks);
+    QFETCH(int, minutes);
+
+    PerMilleModel model;
+    model.SetMaxAtMinutes(static_cast<std::uint8_t>(minutes));
+    QVERIFY(model.SetBandShown(true));
     for (const Drink &drink : drinks)
         model.AddDrink(drink.slot, drink.litres, drink.strength);
     model.ComputeCurve();
