@@ -90,6 +90,49 @@ void parseLimit(CalcRequest &request, const std::string &value)
     request.limit = limit;
 }
 
+void parseModel(CalcRequest &request, const std::string &value)
+{
+    for (const model::BodyWater rule :
+         {model::BodyWater::Widmark, model::BodyWater::Watson, model::BodyWater::Seidl}) {
+        if (sameWord(value, model::bodyWaterName(rule))) {
+            request.bodyWater = rule;
+            return;
+        }
+    }
+    fail("--model", value, "erlaubt sind widmark, watson und seidl");
+}
+
+void parseAge(CalcRequest &request, const std::string &value)
+{
+    const auto years = parseWholeNumber(value);
+    if (!years || *years < model::MinAge || *years > model::MaxAge)
+        fail("--age", value, "das Alter muss eine ganze Zahl von 14 bis 99 sein");
+    request.age = *years;
+}
+
+void parseHeight(CalcRequest &request, const std::string &value)
+{
+    const auto cm = parseWholeNumber(value);
+    if (!cm || *cm < model::MinHeight || *cm > model::MaxHeight)
+        fail("--cm", value, "die Größe muss eine ganze Zahl von 120 bis 230 cm sein");
+    request.heightCm = *cm;
+}
+
+void parseElimination(CalcRequest &request, const std::string &value)
+{
+    request.elimination = model::readElimination(value);
+    if (!request.elimination)
+        fail("--elimination", value,
+             "der Abbau muss von 0,05 bis 0,30 Promille je Stunde reichen, in Hundertsteln");
+}
+
+void parseDeficit(CalcRequest &request, const std::string &value)
+{
+    request.deficit = model::readDeficit(value);
+    if (!request.deficit)
+        fail("--deficit", value, "das Defizit muss eine ganze Zahl von 0 bis 30 % sein");
+}
+
 // h:mm or hh:mm.
 bool isTimeLabel(std::string_view text)
 {
@@ -203,10 +246,15 @@ void parseSize(CalcRequest &request, const std::string &value)
 const std::map<std::string, ValueHandler, std::less<>> &valueOptions()
 {
     static const std::map<std::string, ValueHandler, std::less<>> options{
-        {"--sex", parseSex},     {"--kg", parseWeight},     {"--peak", parsePeak},
-        {"--start", parseStart}, {"--limit", parseLimit},   {"--drink", parseDrink},
-        {"--png", parsePng},     {"--size", parseSize},     {"--pdf", parsePdf},
-        {"--paper", parsePaper}, {"--abend", parseEvening}, {"--save-abend", parseSaveEvening},
+        {"--sex", parseSex},         {"--kg", parseWeight},
+        {"--peak", parsePeak},       {"--start", parseStart},
+        {"--limit", parseLimit},     {"--drink", parseDrink},
+        {"--png", parsePng},         {"--size", parseSize},
+        {"--pdf", parsePdf},         {"--paper", parsePaper},
+        {"--abend", parseEvening},   {"--save-abend", parseSaveEvening},
+        {"--model", parseModel},     {"--age", parseAge},
+        {"--cm", parseHeight},       {"--elimination", parseElimination},
+        {"--deficit", parseDeficit},
     };
     return options;
 }
@@ -226,6 +274,7 @@ const std::map<std::string, bool CalcRequest::*, std::less<>> &switchOptions()
     static const std::map<std::string, bool CalcRequest::*, std::less<>> options{
         {"--json", &CalcRequest::json},
         {"--csv", &CalcRequest::csv},
+        {"--band", &CalcRequest::band},
     };
     return options;
 }

@@ -59,6 +59,12 @@ struct CalcRequest {
     std::optional<std::uint8_t> peakMinutes;
     std::optional<std::uint8_t> startHour;
     std::optional<float> limit;
+    std::optional<model::BodyWater> bodyWater;
+    std::optional<int> age;
+    std::optional<int> heightCm;
+    std::optional<int> elimination; // hundredths per hour
+    std::optional<int> deficit;
+    bool band = false;
     std::vector<DrinkRequest> drinks;
     bool json = false;
     bool csv = false;

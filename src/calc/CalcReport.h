@@ -19,7 +19,8 @@ PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings
 std::string textReport(const PerMilleModel &model);
 // The slots, the peak and the "from here on" slots of the main window's
 // answer, belowLimit and zero; each with its texts, its number and its
-// minutes after the start hour.
+// minutes after the start hour. Then the settings the curve was computed
+// with, and with the band shown its low and high numbers.
 nlohmann::ordered_json jsonReport(const PerMilleModel &model);
 
 } // namespace calc

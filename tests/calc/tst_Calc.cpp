@@ -203,6 +203,10 @@ private Q_SLOTS:
     void jsonNumbers_data();
     void jsonNumbers();
     void csvMatchesText();
+    void jsonNamesItsSettings_data();
+    void jsonNamesItsSettings();
+    void rulesChangeTheCurve();
+    void bandInCsvAndJson();
     void helpText_data();
     void helpText();
     void versionText();
@@ -529,7 +533,7 @@ void TestCalc::jsonLayout()
     QStringList fields;
     for (const auto &item : report.items())
         fields << QString::fromStdString(item.key());
-    QCOMPARE(fields, (QStringList{"slots", "peak", "belowLimit", "zero"}));
+    QCOMPARE(fields, (QStringList{"slots", "peak", "belowLimit", "zero", "settings"}));
 
     const Json &slots = report["slots"];
     QCOMPARE(int(slots.size()), 97);
@@ -595,6 +599,83 @@ void TestCalc::csvMatchesText()
         QCOMPARE(cells[0], QString::number(slot));
         QCOMPARE(cells[1] + QStringLiteral("  ") + cells[2], lines[slot]);
     }
+}
+
+void TestCalc::jsonNamesItsSettings_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("settings");
+
+    QTest::newRow("defaults")
+        << QStringList{}
+        << R"({"model":"widmark","age":40,"cm":175,"elimination":0.1,"deficit":0,"factor":0.7,)"
+           R"("sex":"Mann","weight":80,"start":12,"limit":0.8})";
+    QTest::newRow("given")
+        << QStringList{"--model", "Watson", "--age",     "32",   "--cm",          "186",
+                       "--kg",    "96",     "--deficit", "10",   "--sex",         "Frau",
+                       "--start", "20",     "--limit",   "0,25", "--elimination", "0.15"}
+        << R"({"model":"watson","age":32,"cm":186,"elimination":0.15,"deficit":10,)"
+           R"("factor":0.56953515625,"sex":"Frau","weight":96,"start":20,"limit":0.25})";
+}
+
+// What the curve was computed with, also what came from the store.
+void TestCalc::jsonNamesItsSettings()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, settings);
+    const ToolResult result = runTool(QStringList{"--json"} + arguments);
+    QCOMPARE(result.status, calc::ExitSuccess);
+    QCOMPARE(textOf(parsedJson(result)["settings"]), settings);
+}
+
+// The stored rules count, and the command line overrides them.
+void TestCalc::rulesChangeTheCurve()
+{
+    AppSettings settings;
+    settings.DiagModel = 2;
+    settings.DiagElim = 15;
+    saveStore(settings);
+    const ToolResult stored = runTool({"--json", "--peak", "30", "--drink", "0/0,5/5"});
+    const Json report = parsedJson(stored);
+    QCOMPARE(textOf(report["settings"]["model"]), QStringLiteral("seidl"));
+    QCOMPARE(textOf(report["settings"]["elimination"]), QStringLiteral("0.15"));
+
+    // Widmark, 0,15 an hour and no deficit: 0,3522 - 0,075 = 0,28, then 0,21.
+    const ToolResult given = runTool({"--model", "widmark", "--peak", "30", "--drink", "0/0,5/5"});
+    QCOMPARE(outputLines(given.out).mid(1, 3),
+             (QStringList{"12:30  0,28", "13:00  0,21", "13:30  0,13"}));
+}
+
+void TestCalc::bandInCsvAndJson()
+{
+    const QStringList drinks{"--drink", "0/0,5/5", "--drink", "3/0,5/12", "--drink", "30/1/5"};
+    const ToolResult csv =
+        runTool(QStringList{"--csv", "--band", "--elimination", "0,15"} + drinks);
+    QCOMPARE(csv.status, calc::ExitSuccess);
+    QStringList rows = csv.out.split(QStringLiteral("\r\n"));
+    rows.removeLast();
+    QCOMPARE(rows.size(), 98);
+    QCOMPARE(rows[0], QStringLiteral("Zeitschlitz;Uhrzeit;Promille;Spanne von;Spanne bis"));
+
+    const Json report =
+        parsedJson(runTool(QStringList{"--json", "--band", "--elimination", "0,15"} + drinks));
+    const Json &low = report["band"]["low"];
+    const Json &high = report["band"]["high"];
+    QCOMPARE(int(low.size()), 97);
+    QCOMPARE(int(high.size()), 97);
+    bool wide = false;
+    for (int slot = 0; slot < 97; ++slot) {
+        const QStringList cells = rows[slot + 1].split(u';');
+        QCOMPARE(cells.size(), 5);
+        const double value = report["slots"][slot]["value"].get<double>();
+        QVERIFY(low[slot].get<double>() <= value && value <= high[slot].get<double>());
+        QCOMPARE(plainDecimal(QString::fromStdString(low[slot].dump())), plainDecimal(cells[3]));
+        QCOMPARE(plainDecimal(QString::fromStdString(high[slot].dump())), plainDecimal(cells[4]));
+        wide = wide || low[slot].get<double>() < high[slot].get<double>();
+    }
+    QVERIFY(wide);
+    // The text output keeps its shape.
+    QCOMPARE(outputLines(runTool(QStringList{"--band"} + drinks).out).size(), 97);
 }
 
 void TestCalc::helpText_data()
@@ -812,6 +893,21 @@ void TestCalc::badArguments_data()
         << QStringList{"--json", "--png", "-"} << "--json geht nicht";
     QTest::newRow("empty evening name") << QStringList{"--abend="} << "--abend";
     QTest::newRow("empty name to save") << QStringList{"--save-abend="} << "--save-abend";
+    QTest::newRow("model") << QStringList{"--model", "mosteller"} << "--model 'mosteller'";
+    QTest::newRow("age 13") << QStringList{"--age", "13"}
+                            << "--age '13': das Alter muss eine "
+                               "ganze Zahl von 14 bis 99 sein";
+    QTest::newRow("age 100") << QStringList{"--age", "100"} << "--age '100'";
+    QTest::newRow("height 119") << QStringList{"--cm", "119"} << "--cm '119'";
+    QTest::newRow("height 231") << QStringList{"--cm", "231"} << "120 bis 230 cm";
+    QTest::newRow("rate 0,04") << QStringList{"--elimination", "0,04"}
+                               << "--elimination '0,04': der Abbau muss von 0,05 bis 0,30";
+    QTest::newRow("rate 0,31") << QStringList{"--elimination", "0.31"} << "--elimination '0.31'";
+    QTest::newRow("rate in thousandths")
+        << QStringList{"--elimination", "0,125"} << "--elimination '0,125'";
+    QTest::newRow("deficit 31") << QStringList{"--deficit", "31"}
+                                << "--deficit '31': das Defizit muss eine ganze Zahl von 0 bis 30";
+    QTest::newRow("value for --band") << QStringList{"--band=1"} << "'--band' nimmt keinen Wert";
     QTest::newRow("terminal escape shown escaped")
         << QStringList{"--\x1b]0;x\x07\xc2\x9b"} << "'--\\x1b]0;x\\x07\\x9b'";
 }
