@@ -122,7 +122,7 @@ TfrmMain::TfrmMain(Session &session, AppSettings &settings, DrinkTable &drinks,
     : QMainWindow(parent), m_session(session), m_settings(settings), m_drinks(drinks),
       m_store(store)
 {
-    m_session.applyStoredRules(storedRules(m_settings));
+    m_session.applyStoredRules(storedRules(m_settings), m_settings.DiagBand);
     FormCreate();
 }
 

@@ -248,6 +248,9 @@ void TfrmDiag::buildCommands()
     mHoch = addCommand("mHoch", QStringLiteral("Linie &plus"), &TfrmDiag::sbLiniePlusClick);
     mRunter = addCommand("mRunter", QStringLiteral("Linie mi&nus"), &TfrmDiag::sbLinieMinusClick);
     mKopieren = addCommand("mKopieren", QStringLiteral("&Kopieren"), &TfrmDiag::sbClipboardClick);
+    mSpanne = addCommand("mSpanne", QStringLiteral("&Spanne an/aus"), &TfrmDiag::mSpanneClick);
+    mSpanne->setCheckable(true);
+    mSpanne->setChecked(m_settings.DiagBand);
     mGroesser->setShortcut(QKeySequence::ZoomIn);
     mKleiner->setShortcut(QKeySequence::ZoomOut);
     mKopieren->setShortcut(QKeySequence::Copy);
@@ -286,6 +289,7 @@ void TfrmDiag::buildMenus()
     diagram->setObjectName(QStringLiteral("Diagramm1"));
     diagram->addActions({mGitter, mLinie, mHoch, mRunter});
     buildLimitPresets(diagram);
+    diagram->addAction(mSpanne);
     QMenu *colors = diagram->addMenu(QStringLiteral("&Farben"));
     colors->setObjectName(QStringLiteral("Farben1"));
     buildColorItems(colors, "mf");
@@ -501,6 +505,12 @@ void TfrmDiag::sbGridClick()
 {
     m_diag->SetGrid(!m_diag->Grid());
     m_settings.DiagGrid = m_diag->Grid();
+}
+
+void TfrmDiag::mSpanneClick()
+{
+    m_settings.DiagBand = mSpanne->isChecked();
+    m_diag->session().setBandShown(m_settings.DiagBand);
 }
 
 void TfrmDiag::sbLineClick()

@@ -80,6 +80,7 @@ private:
     void sbPlusClick();
     void sbMinusClick();
     void sbGridClick();
+    void mSpanneClick();
     void sbLineClick();
     void sbLiniePlusClick();
     void sbLinieMinusClick();
@@ -135,6 +136,7 @@ private:
     QAction *min60 = nullptr;
     QAction *min30 = nullptr;
     QAction *mKopieren = nullptr;
+    QAction *mSpanne = nullptr;
     QMenu *fPopup = nullptr;
     QList<QAction *> m_limitPresets;
 };

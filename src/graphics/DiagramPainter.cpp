@@ -5,6 +5,7 @@
 #include "graphics/Fonts.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +80,8 @@ public:
         m_canvas.setFont(m_look.Font);
         m_canvas.setFontColor(color(m_look.FontColor));
         drawBackground();
+        if (m_model.HasData() && m_model.BandShown())
+            drawBand();
         drawPerMilleAxis();
         drawTimeAxis();
         drawFrame();
@@ -104,6 +107,55 @@ private:
         m_canvas.fillRect(l.lastSlotX(), PlotTop, l.width, l.zeroY());
         m_canvas.setBrushColor(color(m_look.ScalaBackColor));
         m_canvas.fillRect(PlotLeft, PlotTop, l.lastSlotX(), l.zeroY());
+    }
+
+    // The range between its two curves, column by column, in a light tint
+    // of the curve's colour; grid, axes and curve are drawn over it.
+    void drawBand()
+    {
+        const Layout &l = m_layout;
+        if (l.slotStep <= 0)
+            return;
+        const auto &low = m_model.BandLow().values;
+        const auto &high = m_model.BandHigh().values;
+        m_canvas.setBrushColor(bandTint());
+        for (int i = 0; i + 1 < PerMilleModel::SlotCount; ++i) {
+            const std::array<qint64, 2> top{yOf(high[i]), yOf(high[i + 1])};
+            const std::array<qint64, 2> bottom{yOf(low[i]), yOf(low[i + 1])};
+            for (int dx = 0; dx < l.slotStep; ++dx)
+                fillBandColumn(PlotLeft + i * l.slotStep + dx, between(top, dx),
+                               between(bottom, dx));
+        }
+    }
+
+    qint64 yOf(long double value) const
+    {
+        const Layout &l = m_layout;
+        return roundToInt(static_cast<float>(l.zeroY() - value * 10 * l.tenthStep));
+    }
+
+    qint64 between(const std::array<qint64, 2> &ends, int dx) const
+    {
+        return ends[0] + (ends[1] - ends[0]) * dx / m_layout.slotStep;
+    }
+
+    // From the high curve down to the low one, both included, within the plot.
+    void fillBandColumn(int x, qint64 top, qint64 bottom)
+    {
+        const qint64 from = std::max<qint64>(top, PlotTop);
+        const qint64 to = std::min<qint64>(bottom + 1, m_layout.zeroY());
+        if (from < to)
+            m_canvas.fillRect(x, static_cast<int>(from), x + 1, static_cast<int>(to));
+    }
+
+    // A quarter of the way from the plot's background to the curve's colour.
+    QColor bandTint() const
+    {
+        const QColor line = color(m_look.LineColor);
+        const QColor back = color(m_look.ScalaBackColor);
+        const auto mix = [](int from, int to) { return from + (to - from) / 4; };
+        return QColor(mix(back.red(), line.red()), mix(back.green(), line.green()),
+                      mix(back.blue(), line.blue()));
     }
 
     void drawPerMilleAxis()

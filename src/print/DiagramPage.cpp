@@ -218,8 +218,11 @@ void drawPage(PageTarget &page, const PrintPageData &data)
     page.TextOut(0, 0, headingText(data.SexIndex, data.WeightText));
     const int headingHeight = page.TextHeight();
     page.SetFontSize(7);
-    page.TextOut(0, headingHeight + 10, data.ProgramLine);
-    const int topLinesHeight = headingHeight + page.TextHeight();
+    const int rulesHeight = data.RulesLine.isEmpty() ? 0 : page.TextHeight();
+    if (rulesHeight > 0)
+        page.TextOut(0, headingHeight + 10, data.RulesLine);
+    page.TextOut(0, headingHeight + 10 + rulesHeight, data.ProgramLine);
+    const int topLinesHeight = headingHeight + rulesHeight + page.TextHeight();
 
     const int diagramTop = topLinesHeight + 50;
     const int diagramBottom = diagramTop + diagramHeight(data.Diagram.size());
@@ -305,6 +308,7 @@ PrintPageData drinkingPageData(const PerMilleModel &model, const AppSettings &se
     data.WeightText = QString::number(model.Person().Weight);
     data.CalcFont = calcFont;
     data.ProgramLine = QString::fromUtf8(pageProgramLine());
+    data.RulesLine = bridge::toQString(model::rulesDescription(model.Rules(), model.Factor()));
     data.Diagram = paperDiagram(model, storedDiagramLook(settings),
                                 snapDiagramSize(QSize(settings.DiagBdiag, settings.DiagHdiag)));
     data.Rows = std::move(rows);

@@ -30,7 +30,9 @@ struct PrintPageData {
     QString WeightText;  // edKG's text, such as "80"
     QFont CalcFont;      // sbCalc's font
     QString ProgramLine; // name, version and copyright line
-    QImage Diagram;      // the diagram control at its size
+    // The estimate rules under the heading; empty for the defaults.
+    QString RulesLine;
+    QImage Diagram; // the diagram control at its size
     std::vector<PrintRow> Rows;
     // The answer at a glance, drawn below the list; empty without a drink.
     QStringList AnswerLines;

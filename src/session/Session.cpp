@@ -152,9 +152,16 @@ void Session::setRules(const model::EstimateRules &rules)
     recalculate();
 }
 
-void Session::applyStoredRules(const model::EstimateRules &rules)
+void Session::applyStoredRules(const model::EstimateRules &rules, bool bandShown)
 {
     m_model.Rules() = rules;
+    m_model.SetBandShown(bandShown);
+}
+
+void Session::setBandShown(bool shown)
+{
+    if (m_model.SetBandShown(shown))
+        recalculate();
 }
 
 void Session::setMaxAtMinutes(std::uint8_t minutes)

@@ -51,8 +51,10 @@ public:
     void setLimitAt(float limit);
     // The estimate rules; computed and told as a change of the person is.
     void setRules(const model::EstimateRules &rules);
-    // The stored rules, set as applyStored sets its values.
-    void applyStoredRules(const model::EstimateRules &rules);
+    // The stored rules and range, set as applyStored sets its values.
+    void applyStoredRules(const model::EstimateRules &rules, bool bandShown);
+    // The range ("Spanne") on or off; computed and told.
+    void setBandShown(bool shown);
 
     // The grams of a drink without an entry, kept until the next computation.
     void addGrams(std::uint8_t slot, float litres, float strength);

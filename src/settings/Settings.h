@@ -40,6 +40,7 @@ struct AppSettings {
     std::int32_t DiagCm = 175;
     std::int32_t DiagElim = 10;
     std::int32_t DiagDeficit = 0;
+    bool DiagBand = false;
 };
 
 struct DrinkDefinition {

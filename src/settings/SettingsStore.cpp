@@ -35,7 +35,7 @@ struct Field {
 };
 
 // In the order they are read and written.
-const std::array<Field, 27> fields{{
+const std::array<Field, 28> fields{{
     {"MainTop", &AppSettings::MainTop},         {"MainLeft", &AppSettings::MainLeft},
     {"MainHeight", &AppSettings::MainHeight},   {"DiagTop", &AppSettings::DiagTop},
     {"DiagLeft", &AppSettings::DiagLeft},       {"DiagHfrm", &AppSettings::DiagHfrm},
@@ -49,7 +49,7 @@ const std::array<Field, 27> fields{{
     {"DiagSex", &AppSettings::DiagSex},         {"DiagKg", &AppSettings::DiagKg},
     {"DiagModel", &AppSettings::DiagModel},     {"DiagAge", &AppSettings::DiagAge},
     {"DiagCm", &AppSettings::DiagCm},           {"DiagElim", &AppSettings::DiagElim},
-    {"DiagDeficit", &AppSettings::DiagDeficit},
+    {"DiagDeficit", &AppSettings::DiagDeficit}, {"DiagBand", &AppSettings::DiagBand},
 }};
 
 std::string wrongTypeMessage(const std::string &name)

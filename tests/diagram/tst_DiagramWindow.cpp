@@ -4,6 +4,7 @@
 #include "desktop/WindowFrame.h"
 #include "diagram/DiagramWindow.h"
 #include "graphics/Colors.h"
+#include "graphics/DiagramPainter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,7 @@ class TestDiagramWindow : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void rangeCommandShadesTheBand();
 
     void creation_appliesEverySetting();
     void creation_person_data();
@@ -1221,6 +1223,49 @@ void TestDiagramWindow::copy_putsDiagramOfItsSizeOnClipboard()
     window.Diag()->PaintToCanvas(expected);
     QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
              expected.convertToFormat(QImage::Format_RGB32));
+}
+
+// "Spanne an/aus" shades the range under the curve in a light red, at a
+// quarter from the white plot to the red curve; the page draws it alike.
+void TestDiagramWindow::rangeCommandShadesTheBand()
+{
+    AppSettings settings;
+    TfrmDiag window(settings);
+    showWindow(window);
+    window.Diag()->AddDrink(0, 1.0f, 12.0f);
+    window.Diag()->Recalculate();
+    constexpr QRgb tint = qRgb(255, 192, 192);
+    const auto tinted = [&window] {
+        QImage drawn;
+        window.Diag()->PaintToCanvas(drawn);
+        drawn = drawn.convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                count += drawn.pixel(x, y) == tint ? 1 : 0;
+        }
+        return std::pair(count, drawn);
+    };
+    QCOMPARE(tinted().first, 0);
+    QAction *range = item(window, "mSpanne");
+    QVERIFY(range->isCheckable() && !range->isChecked());
+
+    range->trigger();
+    QVERIFY(settings.DiagBand);
+    const auto [count, drawn] = tinted();
+    QVERIFY(count > 500);
+    // Halfway from slot 4 to 5: the high end from 1,49 to 1,44 (y 70 to 72),
+    // the low end from 0,78 to 0,68 (y 99 to 103), 4 pixels a tenth.
+    const int x = 30 + 4 * 4 + 2;
+    QCOMPARE(drawn.pixel(x, 73), tint);
+    QCOMPARE(drawn.pixel(x, 101), tint);
+    QCOMPARE(drawn.pixel(x, 102), qRgb(255, 255, 255));
+    const QImage page = paperDiagram(window.Diag()->Model(), window.Diag()->Look(), drawn.size());
+    QCOMPARE(page.convertToFormat(QImage::Format_RGB32), drawn);
+
+    range->trigger();
+    QVERIFY(!settings.DiagBand);
+    QCOMPARE(tinted().first, 0);
 }
 
 QTEST_MAIN(TestDiagramWindow)

@@ -146,7 +146,8 @@ private Q_SLOTS:
             {"clScala", "-2147483640"}, {"DiagTime", "12"},        {"DiagGrid", "1"},
             {"DiagLine", "1"},          {"DiagLineAt", "0,8"},     {"DiagSex", "0"},
             {"DiagKg", "80"},           {"DiagModel", "0"},        {"DiagAge", "40"},
-            {"DiagCm", "175"},          {"DiagElim", "10"},        {"DiagDeficit", "0"}};
+            {"DiagCm", "175"},          {"DiagElim", "10"},        {"DiagDeficit", "0"},
+            {"DiagBand", "0"}};
         QCOMPARE(stored, defaults);
     }
 
@@ -178,7 +179,8 @@ private Q_SLOTS:
                                 .DiagAge = 99,
                                 .DiagCm = 120,
                                 .DiagElim = 15,
-                                .DiagDeficit = 30};
+                                .DiagDeficit = 30,
+                                .DiagBand = true};
         DrinkTable drinks;
         ClearDrinkTable(drinks);
         const QString longName(DrinkNameMaxLength, QChar(u'é'));
@@ -200,13 +202,13 @@ private Q_SLOTS:
         for (const auto &value : store.values(settingsKey)) {
             order.append(QString::fromStdString(value.name));
         }
-        QCOMPARE(
-            order,
-            (QStringList{"MainTop",  "MainLeft",   "MainHeight", "DiagTop", "DiagLeft",  "DiagHfrm",
-                         "DiagBfrm", "DiagHdiag",  "DiagBdiag",  "clGrid",  "clLine",    "clBack",
-                         "clZech",   "clFont",     "clFontBack", "clScala", "DiagTime",  "DiagGrid",
-                         "DiagLine", "DiagLineAt", "DiagSex",    "DiagKg",  "DiagModel", "DiagAge",
-                         "DiagCm",   "DiagElim",   "DiagDeficit"}));
+        QCOMPARE(order,
+                 (QStringList{"MainTop",  "MainLeft",    "MainHeight", "DiagTop",   "DiagLeft",
+                              "DiagHfrm", "DiagBfrm",    "DiagHdiag",  "DiagBdiag", "clGrid",
+                              "clLine",   "clBack",      "clZech",     "clFont",    "clFontBack",
+                              "clScala",  "DiagTime",    "DiagGrid",   "DiagLine",  "DiagLineAt",
+                              "DiagSex",  "DiagKg",      "DiagModel",  "DiagAge",   "DiagCm",
+                              "DiagElim", "DiagDeficit", "DiagBand"}));
 
         const Loaded back = load();
         QCOMPARE(back.message, QString());
@@ -238,6 +240,7 @@ private Q_SLOTS:
         QCOMPARE(s.DiagCm, saved.DiagCm);
         QCOMPARE(s.DiagElim, saved.DiagElim);
         QCOMPARE(s.DiagDeficit, saved.DiagDeficit);
+        QCOMPARE(s.DiagBand, saved.DiagBand);
         QCOMPARE(usedRows(back.drinks), usedRows(drinks));
     }
 
