@@ -22,26 +22,24 @@ constexpr std::size_t ShortTextSize = MaxShortDigits + 3; // sign, comma, zero
 
 using ShortText = std::array<char, ShortTextSize + 1>;
 
-std::size_t writeHundredths(std::int64_t hundredths, char *out)
+// The digits from the last one backwards, so nothing is reversed.
+char *writeHundredths(std::int64_t hundredths, char *end)
 {
-    std::array<char, ShortTextSize> reversed{};
-    std::size_t count = 0;
     auto rest = static_cast<std::uint64_t>(hundredths < 0 ? -hundredths : hundredths);
-    while (rest != 0 || count < 3) {
-        if (count == 2) {
-            reversed[count++] = ',';
-        }
-        reversed[count++] = static_cast<char>('0' + rest % 10);
+    char *first = end;
+    for (int decimal = 0; decimal < 2; ++decimal) {
+        *--first = static_cast<char>('0' + rest % 10);
         rest /= 10;
     }
-    std::size_t length = 0;
+    *--first = ',';
+    do {
+        *--first = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
     if (hundredths < 0) {
-        out[length++] = '-';
+        *--first = '-';
     }
-    while (count > 0) {
-        out[length++] = reversed[--count];
-    }
-    return length;
+    return first;
 }
 
 // The exact form for every value: the 18 significant digits that printf
@@ -208,9 +206,9 @@ long double roundedAsTextSlow(long double value)
 
 void assignHundredths(std::string &out, std::int64_t hundredths)
 {
-    ShortText text{};
-    const std::size_t length = writeHundredths(hundredths, text.data());
-    out.assign(text.data(), length);
+    ShortText text;
+    char *end = text.data() + text.size();
+    out.assign(writeHundredths(hundredths, end), end);
 }
 
 void assignText(std::string &out, long double value)
