@@ -3,6 +3,7 @@
 
 #include "bridge/QtText.h"
 #include "desktop/MessageBox.h"
+#include "graphics/Fonts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -71,6 +72,7 @@ PersonDialog::PersonDialog(const model::EstimateRules &rules, const TPerson &per
 {
     setWindowTitle(Caption);
     setObjectName(QStringLiteral("frmPerson"));
+    setFont(graphics::formFont());
     createControls();
     showRules(rules);
 }
