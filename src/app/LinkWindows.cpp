@@ -13,10 +13,9 @@ void linkWindows(TfrmMain &main, TfrmDiag &diag)
 
 void bringWindowsToFront(TfrmMain &main, TfrmDiag &diag)
 {
-    // The diagram stays in front of its owner anyway; the keys go to the
-    // main window, where the user types.
+    // The keys go to the main window, where the user types.
     desktop::showInFront(&main);
     if (diag.isVisible())
-        desktop::showInFront(&diag);
+        desktop::showOwnedInFront(&diag);
     main.activateWindow();
 }

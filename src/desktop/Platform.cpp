@@ -56,6 +56,12 @@ QByteArray processEnvironment(const char *name)
     return qgetenv(name);
 }
 
+bool onXWayland()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           waylandSession(processEnvironment);
+}
+
 bool windowPositionsKnown()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

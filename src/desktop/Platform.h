@@ -38,6 +38,9 @@ private:
 // The process environment, for the real start.
 QByteArray processEnvironment(const char *name);
 
+// Whether the windows are on XWayland, the X server of a Wayland session.
+bool onXWayland();
+
 // Whether the window system reports where the windows are: native Wayland
 // reports nothing, and Qt then gives 0, 0 for every window.
 bool windowPositionsKnown();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/WindowFrame.h"
 
+#include "desktop/Platform.h"
+
 #include <QEvent>
 #include <QMargins>
 #include <QTimer>
@@ -150,6 +152,18 @@ void showInFront(QWidget *window)
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
+}
+
+void showOwnedInFront(QWidget *window)
+{
+    if (!onXWayland()) {
+        showInFront(window);
+        return;
+    }
+    // The compositor keeps an owned window above its owner; weston 14's X
+    // window manager crashes when an X client raises such a window itself.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
 }
 
 } // namespace desktop

@@ -21,5 +21,8 @@ void setOuterPosition(QWidget *window, const QPoint &topLeft);
 
 // Restores a minimised window and raises it, without giving it the focus.
 void showInFront(QWidget *window);
+// The same for a window that has an owner, which under XWayland the
+// compositor raises with its owner.
+void showOwnedInFront(QWidget *window);
 
 } // namespace desktop

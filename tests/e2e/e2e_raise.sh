@@ -2,10 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Under openbox: a first start shows both windows side by side on the screen,
 # and a second start, which ends at once without a window of its own, brings
-# back the running copy's minimised main window and makes it the active one,
-# where the user types, even though the diagram window comes back above it.
-# A copy that was killed leaves its socket behind; the next start takes it
-# over.
+# back the running copy's minimised main window, with the diagram window,
+# and makes the main window the active one, where the user types. A copy
+# that was killed leaves its socket behind; the next start takes it over.
 # Usage: e2e_raise.sh PROGRAM_FOLDER
 set -euo pipefail
 
@@ -84,6 +83,8 @@ wait_restored "$main"
 echo "ok: the second start brought back the minimised main window"
 wait_until 30 "the main window is not the active one after the raise" is_active "$main"
 echo "ok: the raise made the main window the active one"
+wait_restored "$diag"
+echo "ok: the diagram window came back with it"
 
 kill -9 "$first_pid"
 wait "$first_pid" 2>/dev/null || true
