@@ -260,7 +260,7 @@ Evening fromBytes(const std::string &bytes, const std::string &name)
 // Where the text goes: the path, or the regular file a link there names.
 std::optional<std::string> writableTarget(const std::string &path)
 {
-    struct stat entry {};
+    struct stat entry = {};
     if (::lstat(path.c_str(), &entry) != 0)
         return path;
     if (S_ISREG(entry.st_mode))
@@ -272,7 +272,7 @@ std::optional<std::string> writableTarget(const std::string &path)
         return std::nullopt;
     const std::string target = resolved;
     std::free(resolved);
-    struct stat info {};
+    struct stat info = {};
     if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return target;
@@ -341,7 +341,7 @@ Evening readFile(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw core::UserError(openProblem(path, store::readProblem(errno)));
-    struct stat info {};
+    struct stat info = {};
     std::string bytes;
     std::optional<std::string> fault;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
