@@ -222,6 +222,7 @@ void TfrmMain::followEvening()
     const TPerson &person = m_session.model().Person();
     m_settings.DiagSex = person.Sex == TSex::Woman ? 1 : 0;
     m_settings.DiagKg = person.Weight;
+    keepRules(m_settings, m_session.model().Rules());
     applySettings();
 }
 

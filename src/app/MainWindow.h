@@ -94,7 +94,8 @@ private:
     void setShortcuts();
     void chainTabOrder();
     void applySettings();
-    // The person of an evening opened from a file, shown and kept as chosen.
+    // The person and the estimate rules of an evening opened from a file,
+    // shown and kept as chosen.
     void followEvening();
     void setHeaders();
     void parkSelections();

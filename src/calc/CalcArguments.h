@@ -72,8 +72,6 @@ struct CalcRequest {
     std::optional<PictureSize> pictureSize;
     std::string pdfPath;
     std::optional<Paper> paper;
-    // The person's estimate rules of --abend's file; the defaults without.
-    std::optional<model::EstimateRules> eveningRules;
     std::string eveningPath;     // --abend
     std::string saveEveningPath; // --save-abend
 };

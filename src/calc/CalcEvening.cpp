@@ -38,7 +38,11 @@ CalcRequest withEvening(const CalcRequest &request, const evening::Evening &even
     merged.startHour = request.startHour.value_or(evening.startHour);
     merged.peakMinutes = request.peakMinutes.value_or(evening.peakMinutes);
     merged.limit = request.limit.value_or(evening.limit);
-    merged.eveningRules = evening.rules;
+    merged.bodyWater = request.bodyWater.value_or(evening.rules.bodyWater);
+    merged.age = request.age.value_or(evening.rules.age);
+    merged.heightCm = request.heightCm.value_or(evening.rules.heightCm);
+    merged.elimination = request.elimination.value_or(evening.rules.elimination);
+    merged.deficit = request.deficit.value_or(evening.rules.deficit);
     if (request.drinks.empty()) {
         for (std::size_t index = 0; index < evening.drinks.size(); ++index)
             merged.drinks.push_back(requestOf(evening.drinks[index], index + 1));

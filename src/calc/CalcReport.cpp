@@ -139,8 +139,6 @@ PerMilleModel buildModel(const CalcRequest &request, const AppSettings &settings
     applyRules(model, request, settings);
     model.SetBandShown(request.band);
     model.SetMaxAtMinutes(request.peakMinutes.value_or(60));
-    if (request.eveningRules)
-        model.Rules() = *request.eveningRules;
     model.SetTimeStart(request.startHour.value_or(settings.DiagTime));
     applyLimit(model, request, settings);
     for (const DrinkRequest &drink : request.drinks)

@@ -7,6 +7,7 @@
 #include "desktop/Application.h"
 #include "diagram/DiagramWindow.h"
 #include "model/CurveCsv.h"
+#include "settings/StoredRules.h"
 #include "settings/StoredText.h"
 #include "store/RegistryStore.h"
 #include "support/RecordingSink.h"
@@ -101,6 +102,7 @@ evening::Evening lateEvening()
     late.startHour = 18;
     late.peakMinutes = 30;
     late.limit = 0.3f;
+    late.rules = {model::BodyWater::Seidl, 40, 160, 15, 10};
     late.drinks = {{2, "Aperol Spritz", 0.2f, 8.0f}, {6, "Hugo", 0.2f, 6.5f}};
     return late;
 }
@@ -188,6 +190,7 @@ void TestEveningFiles::openingShowsTheFileEverywhere()
     QCOMPARE(program.find<QComboBox>("cbZeit")->itemText(0), QStringLiteral("18:00"));
     QCOMPARE(program.settings.DiagTime, 18);
     QCOMPARE(program.settings.DiagSex, 1);
+    QVERIFY(storedRules(program.settings) == lateEvening().rules);
     QCOMPARE(readStoredDecimal(program.settings.DiagLineAt), std::optional(0.3f));
     QVERIFY(program.session.evening() == lateEvening());
     // The drink table stays as it was.

@@ -794,6 +794,11 @@ void TestCalc::personRulesOfTheFileCount()
     const ToolResult read = runTool({"--abend", file});
     QCOMPARE(outputLines(read.out), expected);
     QVERIFY(read.out != runTool({"--kg", "70", "--drink", "2/0,5/5", "--drink", "3/0,5/5"}).out);
+    // Options given as well count first, the rules' too.
+    QCOMPARE(runTool({"--abend", file, "--model", "watson", "--deficit", "0"}).out,
+             runTool({"--kg", "70", "--model", "watson", "--age", "40", "--cm", "190",
+                      "--elimination", "0,20", "--drink", "2/0,5/5", "--drink", "3/0,5/5"})
+                 .out);
 
     const QString again = folder.filePath(QStringLiteral("wieder.zechwert"));
     QCOMPARE(runTool({"--abend", file, "--save-abend", again}).status, calc::ExitSuccess);
