@@ -79,7 +79,8 @@ int main(int argc, char **argv)
     linkWindows(frmMain, frmDiag);
     // Age-based cleaners of /tmp would take the lock file of a long run.
     QTimer lockRefresh;
-    QObject::connect(&lockRefresh, &QTimer::timeout, [&instanceLock] { instanceLock.refresh(); });
+    QObject::connect(&lockRefresh, &QTimer::timeout, &lockRefresh,
+                     [&instanceLock] { instanceLock.refresh(); });
     lockRefresh.start(instance::LockRefreshMs);
     const instance::RaiseListener raiseListener(instanceLock.folder(), instanceName);
     if (!raiseListener.problem().isEmpty())
