@@ -3,9 +3,13 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace graphics {
 namespace {
@@ -64,6 +68,26 @@ QRect runOf(const LineWalk &walk, qint64 first, qint64 last, qint64 offset)
     const int low = std::min(fromStep, toStep);
     const int length = std::abs(toStep - fromStep) + 1;
     return walk.xMajor ? QRect(low, minor, length, 1) : QRect(minor, low, 1, length);
+}
+
+// The rows in which two spans differ: between the first and second and
+// between the third and fourth of their sorted ends, as each end toggles
+// whether a row is covered.
+template <typename Visit> void differingRows(ColumnSpan a, ColumnSpan b, Visit visit)
+{
+    std::array<int, 4> ends{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+    std::size_t count = 0;
+    for (const ColumnSpan span : {a, b}) {
+        if (span.top < span.bottom) {
+            ends[count++] = span.top;
+            ends[count++] = span.bottom;
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
+        for (int y = ends[i]; y < ends[i + 1]; ++y)
+            visit(y);
+    }
 }
 
 } // namespace
@@ -165,6 +189,38 @@ void Canvas::fillRect(int left, int top, int right, int bottom)
     if (x0 >= x1 || y0 >= y1)
         return;
     fillBlock(x0, y0, x1, y1, m_brushColor);
+}
+
+// A run along a row starts or ends at column i where the row is covered
+// by column i or i - 1 but not both; those rows are found from the two
+// spans' ends, so the work follows the outline, not the area.
+void Canvas::fillColumns(int left, std::span<const ColumnSpan> columns)
+{
+    if (m_image.isNull() || m_brushClear)
+        return;
+    const int first = std::clamp(-left, 0, static_cast<int>(columns.size()));
+    const int last = std::clamp(width() - left, first, static_cast<int>(columns.size()));
+    auto clipped = [&](int i) {
+        if (i < first || i >= last)
+            return ColumnSpan{0, 0};
+        return ColumnSpan{std::max(columns[std::size_t(i)].top, 0),
+                          std::min(columns[std::size_t(i)].bottom, height())};
+    };
+    // Each row's edges in one array, counted first: they come column by
+    // column, so every row's edges are in order.
+    std::vector<int> rowStart(static_cast<std::size_t>(height()) + 1, 0);
+    for (int i = first; i <= last; ++i)
+        differingRows(clipped(i - 1), clipped(i), [&](int y) { ++rowStart[std::size_t(y) + 1]; });
+    std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
+    std::vector<int> edges(static_cast<std::size_t>(rowStart.back()));
+    std::vector<int> filled(rowStart.begin(), rowStart.end() - 1);
+    for (int i = first; i <= last; ++i)
+        differingRows(clipped(i - 1), clipped(i),
+                      [&](int y) { edges[std::size_t(filled[std::size_t(y)]++)] = left + i; });
+    for (int y = 0; y < height(); ++y) {
+        for (int k = rowStart[std::size_t(y)]; k + 1 < rowStart[std::size_t(y) + 1]; k += 2)
+            fillBlock(edges[std::size_t(k)], y, edges[std::size_t(k) + 1], y + 1, m_brushColor);
+    }
 }
 
 // The nearest device pixel edge; the last edge is the image's own.

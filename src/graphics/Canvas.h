@@ -9,8 +9,15 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <span>
 
 namespace graphics {
+
+// The pixels of one column from top down to bottom, bottom not included.
+struct ColumnSpan {
+    int top;
+    int bottom;
+};
 
 // Pixel-exact drawing on an image, with the rules the diagram was laid out
 // for: a line covers its first point but not its last, and one of no length
@@ -50,6 +57,9 @@ public:
     void line(int x1, int y1, int x2, int y2);
 
     void fillRect(int left, int top, int right, int bottom);
+    // Fills a column for each span, the first at x = left, as fillRect does
+    // each, but row by row in runs across the columns.
+    void fillColumns(int left, std::span<const ColumnSpan> columns);
 
     int textWidth(const QString &text) const;
     int textHeight() const;

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -118,14 +119,16 @@ private:
             return;
         const auto &low = m_model.BandLow().values;
         const auto &high = m_model.BandHigh().values;
-        m_canvas.setBrushColor(bandTint());
+        std::vector<graphics::ColumnSpan> columns;
+        columns.reserve(static_cast<std::size_t>(SlotIntervals * l.slotStep));
         for (int i = 0; i + 1 < PerMilleModel::SlotCount; ++i) {
             const std::array<qint64, 2> top{yOf(high[i]), yOf(high[i + 1])};
             const std::array<qint64, 2> bottom{yOf(low[i]), yOf(low[i + 1])};
             for (int dx = 0; dx < l.slotStep; ++dx)
-                fillBandColumn(PlotLeft + i * l.slotStep + dx, between(top, dx),
-                               between(bottom, dx));
+                columns.push_back(bandColumn(between(top, dx), between(bottom, dx)));
         }
+        m_canvas.setBrushColor(bandTint());
+        m_canvas.fillColumns(PlotLeft, columns);
     }
 
     qint64 yOf(long double value) const
@@ -140,12 +143,13 @@ private:
     }
 
     // From the high curve down to the low one, both included, within the plot.
-    void fillBandColumn(int x, qint64 top, qint64 bottom)
+    graphics::ColumnSpan bandColumn(qint64 top, qint64 bottom) const
     {
         const qint64 from = std::max<qint64>(top, PlotTop);
         const qint64 to = std::min<qint64>(bottom + 1, m_layout.zeroY());
-        if (from < to)
-            m_canvas.fillRect(x, static_cast<int>(from), x + 1, static_cast<int>(to));
+        if (from >= to)
+            return {0, 0};
+        return {static_cast<int>(from), static_cast<int>(to)};
     }
 
     // A quarter of the way from the plot's background to the curve's colour.

@@ -5,6 +5,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 using graphics::Canvas;
 
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void scaledPixelsBecomeTheirDeviceBlocks_data();
     void scaledPixelsBecomeTheirDeviceBlocks();
     void fillLeavesOutRightAndBottom();
+    void columnsFillAsEachColumnWould_data();
+    void columnsFillAsEachColumnWould();
     void clearBrushFillsNothingUntilColourSet();
     void textIsPlacedByTopLeftWithoutAntialiasing();
     void opaqueTextFillsItsCell();
@@ -226,6 +230,47 @@ void tst_Canvas::scaledPixelsBecomeTheirDeviceBlocks()
     }
     scaled.setDevicePixelRatio(1);
     QCOMPARE(scaled, expected);
+}
+
+void tst_Canvas::columnsFillAsEachColumnWould_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<int>("left");
+
+    QTest::newRow("1") << 1.0 << 3;
+    QTest::newRow("2, off the left edge") << 2.0 << -7;
+    QTest::newRow("1.5, off the right edge") << 1.5 << 20;
+}
+
+// Spans of every kind side by side: overlapping, touching, apart, empty,
+// reversed, above and below the image.
+void tst_Canvas::columnsFillAsEachColumnWould()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(int, left);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> row(-8, 36);
+    std::vector<graphics::ColumnSpan> columns;
+    for (int i = 0; i < 30; ++i)
+        columns.push_back({row(random), row(random)});
+    columns.insert(columns.end(), {{4, 9}, {4, 9}, {9, 12}, {0, 0}, {-20, 50}, {-5, -1}, {30, 40}});
+    const QSize deviceSize = (QSizeF(32, 29) * ratio).toSize();
+    QImage byColumn = whiteImage(deviceSize.width(), deviceSize.height());
+    byColumn.setDevicePixelRatio(ratio);
+    QImage together = byColumn.copy();
+
+    {
+        Canvas canvas(byColumn);
+        canvas.setBrushColor(Fill);
+        for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+            canvas.fillRect(left + i, columns[i].top, left + i + 1, columns[i].bottom);
+    }
+    Canvas canvas(together);
+    canvas.setBrushColor(Fill);
+    canvas.fillColumns(left, columns);
+
+    QVERIFY(inkedPixels(byColumn).size() > 20);
+    QCOMPARE(together, byColumn);
 }
 
 void tst_Canvas::fillLeavesOutRightAndBottom()
