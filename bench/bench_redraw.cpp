@@ -36,6 +36,23 @@ PerMilleModel drinkInEverySlot()
     return model;
 }
 
+// Twelve half litres in the first six hours: the curve and the range
+// between its two other curves stay within the plot.
+PerMilleModel eveningWithBand()
+{
+    PerMilleModel model;
+    for (int slot = 0; slot < 12; ++slot)
+        model.AddDrink(static_cast<std::uint8_t>(slot), 0.5f, 5.0f);
+    model.SetBandShown(true);
+    model.ComputeCurve();
+    return model;
+}
+
+PerMilleModel modelOf(const benchmark::State &state)
+{
+    return state.range(4) != 0 ? eveningWithBand() : drinkInEverySlot();
+}
+
 DiagramLook gridAndLimitLine()
 {
     DiagramLook look;
@@ -68,7 +85,7 @@ void BM_Redraw(benchmark::State &state)
 {
     const QSize size = diagramSize(state);
     const DiagramLook look = gridAndLimitLine();
-    const PerMilleModel model = drinkInEverySlot();
+    const PerMilleModel model = modelOf(state);
     drawEachIteration(state, [&](QImage &bitmap) {
         paintDiagram(bitmap, model, look);
         const auto regions = slotRegions(size, look.Frame != TFrame::None);
@@ -82,6 +99,8 @@ struct BareScene {
     QSize size;
     QFont font = defaultDiagramFont();
     QPolygon curve;
+    // Empty without the band: the high curve, then the low one backwards.
+    QPolygon band;
     std::vector<QString> perMilleLabels{QStringLiteral("3‰"), QStringLiteral("2‰"),
                                         QStringLiteral("1‰")};
     std::vector<QString> timeLabels;
@@ -92,15 +111,24 @@ struct BareScene {
     int tenthStep() const { return (size.height() - 50) / 30; }
 };
 
+QPoint pointOf(const BareScene &scene, int slot, long double value)
+{
+    return QPoint(30 + slot * scene.slotStep(),
+                  static_cast<int>(scene.zeroY() - value * 10 * scene.tenthStep()));
+}
+
 BareScene bareSceneOf(QSize size, const PerMilleModel &model)
 {
     BareScene scene;
     scene.size = size;
     scene.font.setStyleStrategy(QFont::NoAntialias);
-    for (int slot = 0; slot < PerMilleModel::SlotCount; ++slot) {
-        const long double value = model.CurveValues()[static_cast<std::size_t>(slot)];
-        scene.curve << QPoint(30 + slot * scene.slotStep(),
-                              static_cast<int>(scene.zeroY() - value * 10 * scene.tenthStep()));
+    for (int slot = 0; slot < PerMilleModel::SlotCount; ++slot)
+        scene.curve << pointOf(scene, slot, model.CurveValues()[static_cast<std::size_t>(slot)]);
+    if (model.BandShown()) {
+        for (int slot = 0; slot < PerMilleModel::SlotCount; ++slot)
+            scene.band << pointOf(scene, slot, model.BandHigh().values[std::size_t(slot)]);
+        for (int slot = PerMilleModel::SlotCount - 1; slot >= 0; --slot)
+            scene.band << pointOf(scene, slot, model.BandLow().values[std::size_t(slot)]);
     }
     for (int k = 0; k <= 8; ++k)
         scene.timeLabels.push_back(QString::asprintf("%02d:00", (18 + 6 * k) % 24));
@@ -162,6 +190,11 @@ void paintTexts(QPainter &painter, const BareScene &scene)
     painter.fillRect(QRect(QPoint(0, 0), scene.size), QColor(240, 240, 240));
     painter.fillRect(QRect(QPoint(30, 10), QPoint(scene.lastSlotX() - 1, scene.zeroY() - 1)),
                      Qt::white);
+    if (!scene.band.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 191, 191));
+        painter.drawPolygon(scene.band);
+    }
     paintAxes(painter, scene);
     paintGridAndLimit(painter, scene);
     paintTexts(painter, scene);
@@ -172,7 +205,7 @@ void paintTexts(QPainter &painter, const BareScene &scene)
 
 void BM_BarePainter(benchmark::State &state)
 {
-    const BareScene scene = bareSceneOf(diagramSize(state), drinkInEverySlot());
+    const BareScene scene = bareSceneOf(diagramSize(state), modelOf(state));
     drawEachIteration(state, [&](QImage &bitmap) { paintBare(bitmap, scene); });
 }
 
@@ -183,23 +216,35 @@ void BM_BarePainter(benchmark::State &state)
 const std::vector<std::vector<std::int64_t>> Cases{
     {434, 170, 1}, {434, 170, 2}, {1874, 620, 1}, {1874, 620, 2}, {4946, 4070, 1}, {4946, 4070, 2}};
 
+// Each size and ratio on a fresh and on a reused bitmap, with a drink in
+// every slot and without the band, and with an evening and its band.
+std::vector<std::vector<std::int64_t>> allCases()
+{
+    std::vector<std::vector<std::int64_t>> cases;
+    for (const std::int64_t band : {0, 1}) {
+        for (const std::int64_t fresh : {1, 0}) {
+            for (const auto &arguments : Cases)
+                cases.push_back({arguments[0], arguments[1], arguments[2], fresh, band});
+        }
+    }
+    return cases;
+}
+
 void registerCases(benchmark::internal::Benchmark *benchmark)
 {
-    for (const std::int64_t fresh : {1, 0}) {
-        for (const auto &arguments : Cases)
-            benchmark->Args({arguments[0], arguments[1], arguments[2], fresh});
-    }
-    benchmark->ArgNames({"w", "h", "ratio", "fresh"})->Unit(benchmark::kMicrosecond);
+    for (const auto &arguments : allCases())
+        benchmark->Args(arguments);
+    benchmark->ArgNames({"w", "h", "ratio", "fresh", "band"})->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_Redraw)->Apply(registerCases);
 BENCHMARK(BM_BarePainter)->Apply(registerCases);
 
-std::string caseName(const char *function, const std::vector<std::int64_t> &arguments, int fresh)
+std::string caseName(const char *function, const std::vector<std::int64_t> &arguments)
 {
     return std::string(function) + "/w:" + std::to_string(arguments[0]) +
            "/h:" + std::to_string(arguments[1]) + "/ratio:" + std::to_string(arguments[2]) +
-           "/fresh:" + std::to_string(fresh);
+           "/fresh:" + std::to_string(arguments[3]) + "/band:" + std::to_string(arguments[4]);
 }
 
 } // namespace
@@ -222,11 +267,9 @@ int main(int argc, char **argv)
         return 1;
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const int fresh : {1, 0}) {
-        for (const auto &arguments : Cases)
-            reporter.printRatio(caseName("BM_Redraw", arguments, fresh),
-                                caseName("BM_BarePainter", arguments, fresh));
-    }
+    for (const auto &arguments : allCases())
+        reporter.printRatio(caseName("BM_Redraw", arguments),
+                            caseName("BM_BarePainter", arguments));
     benchmark::Shutdown();
     return 0;
 }
