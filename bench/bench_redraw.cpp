@@ -61,9 +61,10 @@ DiagramLook gridAndLimitLine()
     return look;
 }
 
-// Draws on a fresh bitmap each time, as every Redraw makes one, or on one
-// bitmap over and over: the drawing alone, without the system clearing the
-// new pages, which is most of the time for the largest bitmaps.
+// Draws on one bitmap over and over, as a Redraw does while the diagram keeps
+// its size, or on a fresh bitmap each time, as after a resize or a zoom step:
+// then the system clearing the new pages is most of the time for the largest
+// bitmaps.
 template <typename Draw> void drawEachIteration(benchmark::State &state, Draw draw)
 {
     const QSize size = diagramSize(state);

@@ -193,7 +193,7 @@ void TZechDiag::Redraw()
         m_redrawDue = true;
         return;
     }
-    m_surface = drawSurface();
+    refreshSurface();
     if (isVisible())
         repaint();
     tellScreenReader(this);
@@ -233,9 +233,8 @@ int TZechDiag::RoundToInt(float value)
 
 void TZechDiag::paintEvent(QPaintEvent *event)
 {
-    if (m_surface.deviceIndependentSize() != QSizeF(diagramSize()) ||
-        m_surface.devicePixelRatio() != devicePixelRatioF())
-        m_surface = drawSurface();
+    if (!surfaceFits())
+        refreshSurface();
     const QRectF shown = event->rect();
     const qreal ratio = m_surface.devicePixelRatio();
     QPainter painter(this);
@@ -343,17 +342,37 @@ QSize TZechDiag::diagramSize() const
     return snapDiagramSize(size());
 }
 
-QImage TZechDiag::drawSurface()
+void TZechDiag::refreshSurface()
 {
-    return drawBitmap(devicePixelRatioF(), graphics::diagramPalette(palette()));
+    const QPalette shown = graphics::diagramPalette(palette());
+    if (surfaceFits())
+        paintInto(m_surface, shown);
+    else
+        m_surface = drawBitmap(devicePixelRatioF(), shown);
+}
+
+bool TZechDiag::surfaceFits() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return m_surface.devicePixelRatio() == ratio && m_surface.size() == deviceSize(ratio);
+}
+
+QSize TZechDiag::deviceSize(qreal ratio) const
+{
+    const QSize size = diagramSize();
+    return ratio == 1 ? size : (QSizeF(size) * ratio).toSize();
 }
 
 QImage TZechDiag::drawBitmap(qreal ratio, const QPalette &palette)
 {
-    const QSize size = diagramSize();
-    QImage bitmap(ratio == 1 ? size : (QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+    QImage bitmap(deviceSize(ratio), QImage::Format_RGB32);
     bitmap.setDevicePixelRatio(ratio);
-    paintDiagram(bitmap, Model(), m_look, palette);
-    m_slotRegions = slotRegions(size, m_look.Frame != TFrame::None);
+    paintInto(bitmap, palette);
     return bitmap;
+}
+
+void TZechDiag::paintInto(QImage &bitmap, const QPalette &palette)
+{
+    paintDiagram(bitmap, Model(), m_look, palette);
+    m_slotRegions = slotRegions(diagramSize(), m_look.Frame != TFrame::None);
 }

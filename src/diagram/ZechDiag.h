@@ -102,10 +102,15 @@ protected:
 
 private:
     QSize diagramSize() const;
+    QSize deviceSize(qreal ratio) const;
     // Draws the diagram into a fresh image and rebuilds the hover regions.
     QImage drawBitmap(qreal ratio, const QPalette &palette);
-    // At the screen's resolution, in the colours the screen shows.
-    QImage drawSurface();
+    void paintInto(QImage &bitmap, const QPalette &palette);
+    // At the screen's resolution, in the colours the screen shows; into the
+    // surface it has while that still fits, since a new image of a large
+    // diagram costs more in page faults than the drawing itself.
+    void refreshSurface();
+    bool surfaceFits() const;
     void updateHover(QPoint position);
     void showSlot(int slot);
     // Left and Right step from the slot last shown, by mouse or key.

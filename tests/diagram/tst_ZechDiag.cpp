@@ -118,6 +118,7 @@ private Q_SLOTS:
     void keysStepTheReadOutAsTheMouseWould();
     void screenReaderHearsNameAndAnswer();
     void paintToCanvasLeavesSurfaceAlone();
+    void redrawReusesItsSurfaceWithoutTrace();
     void writesRedrawOnlyWhereTheyShow_data();
     void writesRedrawOnlyWhereTheyShow();
     void roundToInt_data();
@@ -664,6 +665,23 @@ void tst_ZechDiag::paintToCanvasLeavesSurfaceAlone()
     QImage empty;
     diag->PaintToCanvas(empty);
     QCOMPARE(empty, diag->Surface());
+}
+
+void tst_ZechDiag::redrawReusesItsSurfaceWithoutTrace()
+{
+    auto reused = makeDiagram();
+    reused->AddDrink(0, 1.0f, 40.0f);
+    reused->Recalculate();
+    const uchar *const pixels = reused->Surface().constBits();
+    reused->ClearAll();
+    reused->AddDrink(10, 0.5f, 5.0f);
+    reused->Recalculate();
+
+    auto fresh = makeDiagram();
+    fresh->AddDrink(10, 0.5f, 5.0f);
+    fresh->Recalculate();
+    QCOMPARE(reused->Surface().constBits(), pixels);
+    QCOMPARE(reused->Surface(), fresh->Surface());
 }
 
 void tst_ZechDiag::writesRedrawOnlyWhereTheyShow_data()
