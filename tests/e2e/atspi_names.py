@@ -86,12 +86,28 @@ def walk(node, depth, lines, unnamed, charts, named=None):
             walk(child, depth + 1, lines, unnamed, charts, named)
 
 
-def focused(node):
-    if node.getState().contains(pyatspi.STATE_FOCUSED):
+def focused(app):
+    """The focused object as a screen reader hears it: in the active window."""
+    windows = [w for w in app if w is not None]
+    active = [w for w in windows if w.getState().contains(pyatspi.STATE_ACTIVE)]
+    for window in active or windows:
+        found = focused_within(window)
+        if found is not None:
+            return found
+    return None
+
+
+def focused_within(node):
+    # Qt 6.8 also marks the current item of a chooser's hidden list as
+    # focused; what is not showing cannot have the user's focus.
+    state = node.getState()
+    if not state.contains(pyatspi.STATE_SHOWING):
+        return None
+    if state.contains(pyatspi.STATE_FOCUSED):
         return node
     for child in node:
         if child is not None and child.getRole() not in SKIPPED_CHILDREN:
-            found = focused(child)
+            found = focused_within(child)
             if found is not None:
                 return found
     return None
