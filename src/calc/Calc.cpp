@@ -12,8 +12,10 @@
 #include "settings/SettingsStore.h"
 #include "store/RegistryStore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 namespace calc {
 namespace {
@@ -56,14 +58,45 @@ void writeReport(const CalcRequest &request, const PerMilleModel &model, Output 
     flushOutput(out);
 }
 
+// Where a path leads, links resolved as far as it exists; empty when that
+// cannot be told.
+std::filesystem::path placeOf(const std::filesystem::path &path)
+{
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+    if (failed)
+        return {};
+    std::filesystem::path place = std::filesystem::weakly_canonical(absolute, failed);
+    return failed ? std::filesystem::path() : place;
+}
+
+// The settings and the files kept aside beside them are never written, as
+// for the picture and the page.
+void refuseStoreFolder(const std::string &path, const std::string &storeFile)
+{
+    const std::filesystem::path folder = std::filesystem::path(storeFile).parent_path();
+    const std::filesystem::path folderPlace = placeOf(folder);
+    const std::filesystem::path place = placeOf(path);
+    if (folderPlace.empty() || place.empty())
+        return;
+    const auto folderEnd =
+        std::mismatch(folderPlace.begin(), folderPlace.end(), place.begin(), place.end()).first;
+    if (folderEnd == folderPlace.end())
+        throw ArgumentError("--save-abend '" + path +
+                            "': das liegt im Ordner der Einstellungen von Zechwert (" +
+                            folder.string() + ")");
+}
+
 void saveEvening(const CalcRequest &request, const PerMilleModel &model, const DrinkTable &drinks,
-                 Output &out)
+                 const std::string &storeFile, Output &out)
 {
     const evening::Evening kept = eveningOf(request, model, drinks);
-    if (request.saveEveningPath == StandardStream)
+    if (request.saveEveningPath == StandardStream) {
         out << evening::toText(kept);
-    else
-        evening::writeFile(request.saveEveningPath, kept);
+        return;
+    }
+    refuseStoreFolder(request.saveEveningPath, storeFile);
+    evening::writeFile(request.saveEveningPath, kept);
 }
 
 } // namespace
@@ -201,7 +234,7 @@ int run(const CalcRequest &request, Output &out, Output &err, Drawing *drawing)
                                      : withEvening(request, readEvening(request.eveningPath));
         PerMilleModel model = buildModel(full, stored.settings);
         if (!full.saveEveningPath.empty())
-            saveEvening(full, model, stored.drinks, out);
+            saveEvening(full, model, stored.drinks, store.filePath(), out);
         if (!full.pngPath.empty())
             drawing->writePicture(full, stored.settings, model, store.filePath());
         if (!full.pdfPath.empty())

@@ -950,6 +950,11 @@ void TestCalc::unwritablePicture_data()
             QTest::newRow(qPrintable(option + ": " + kind))
                 << option << kind << calc::ExitBadArgument;
     }
+    // An evening is no picture, but the settings are as safe from it.
+    for (const QString kind : {"settings file", "settings link", "settings folder link",
+                               "kept aside", "new in settings folder"})
+        QTest::newRow(qPrintable("--save-abend: " + kind))
+            << QStringLiteral("--save-abend") << kind << calc::ExitBadArgument;
 }
 
 void TestCalc::unwritablePicture()
