@@ -23,9 +23,6 @@ namespace evening {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-const std::string tooLarge = "sie ist größer als 1 MiB";
-
 [[noreturn]] void refuse(const std::string &reason)
 {
     throw core::UserError(reason);
@@ -227,27 +224,6 @@ std::string openProblem(const std::string &name, const std::string &reason)
     return "Der Abend " + name + " lässt sich nicht öffnen: " + reason + ".";
 }
 
-// Reads to the end, refusing more than the limit.
-std::optional<std::string> readBounded(int fd, std::string &bytes)
-{
-    constexpr std::size_t chunk = 64 * 1024;
-    bytes.clear();
-    for (;;) {
-        const std::size_t used = bytes.size();
-        bytes.resize(used + chunk);
-        const ssize_t count = ::read(fd, bytes.data() + used, chunk);
-        bytes.resize(used + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return store::readProblem(errno);
-        if (count == 0)
-            return std::nullopt;
-        if (bytes.size() > MaxFileBytes)
-            return tooLarge;
-    }
-}
-
 Evening fromBytes(const std::string &bytes, const std::string &name)
 {
     try {
@@ -341,17 +317,9 @@ Evening readFile(const std::string &path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw core::UserError(openProblem(path, store::readProblem(errno)));
-    struct stat info = {};
     std::string bytes;
-    std::optional<std::string> fault;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::size_t>(info.st_size) > MaxFileBytes)
-        fault = tooLarge;
-    else
-        fault = store::readRegularFile(fd, bytes);
+    const std::optional<std::string> fault = store::readRegularFile(fd, bytes, MaxFileBytes);
     ::close(fd);
-    if (!fault && bytes.size() > MaxFileBytes)
-        fault = tooLarge;
     if (fault)
         throw core::UserError(openProblem(path, *fault));
     return fromBytes(bytes, path);
@@ -360,7 +328,7 @@ Evening readFile(const std::string &path)
 Evening readStream(int fd, const std::string &name)
 {
     std::string bytes;
-    if (const std::optional<std::string> fault = readBounded(fd, bytes))
+    if (const std::optional<std::string> fault = store::readBounded(fd, bytes, MaxFileBytes))
         throw core::UserError(openProblem(name, *fault));
     return fromBytes(bytes, name);
 }

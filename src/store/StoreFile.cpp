@@ -274,20 +274,17 @@ std::string readProblem(int error)
     return "sie kann nicht gelesen werden: " + core::systemErrorText(error);
 }
 
-std::optional<std::string> readRegularFile(int fd, std::string &bytes)
+namespace {
+
+std::string tooLargeText(std::size_t limit)
 {
-    struct stat info = {};
-    if (::fstat(fd, &info) != 0) {
-        return readProblem(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return "sie ist keine gewöhnliche Datei";
-    }
-    const std::string tooLarge = "sie ist größer als 4 MiB";
-    if (static_cast<std::size_t>(info.st_size) > maxFileBytes) {
-        return tooLarge;
-    }
-    // The size may change while reading; the limit holds for what is read.
+    return "sie ist größer als " + std::to_string(limit / (1024 * 1024)) + " MiB";
+}
+
+} // namespace
+
+std::optional<std::string> readBounded(int fd, std::string &bytes, std::size_t limit)
+{
     constexpr std::size_t chunk = 64 * 1024;
     bytes.clear();
     for (;;) {
@@ -305,10 +302,26 @@ std::optional<std::string> readRegularFile(int fd, std::string &bytes)
         if (count == 0) {
             return std::nullopt;
         }
-        if (bytes.size() > maxFileBytes) {
-            return tooLarge;
+        if (bytes.size() > limit) {
+            return tooLargeText(limit);
         }
     }
+}
+
+std::optional<std::string> readRegularFile(int fd, std::string &bytes, std::size_t limit)
+{
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        return readProblem(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return "sie ist keine gewöhnliche Datei";
+    }
+    if (static_cast<std::size_t>(info.st_size) > limit) {
+        return tooLargeText(limit);
+    }
+    // The size may change while reading; the limit holds for what is read.
+    return readBounded(fd, bytes, limit);
 }
 
 std::optional<uid_t> ownerOf(const std::string &filePath)

@@ -30,8 +30,12 @@ std::string readProblem(int error);
 // The largest file read, and so the largest written.
 inline constexpr std::size_t maxFileBytes = 4 * 1024 * 1024;
 
-// Reads a regular file of at most maxFileBytes. Returns what is wrong, or nothing.
-std::optional<std::string> readRegularFile(int fd, std::string &bytes);
+// Reads a regular file of at most limit bytes. Returns what is wrong, or nothing.
+std::optional<std::string> readRegularFile(int fd, std::string &bytes,
+                                           std::size_t limit = maxFileBytes);
+
+// Reads to the end of any file, a pipe too, refusing more than limit bytes.
+std::optional<std::string> readBounded(int fd, std::string &bytes, std::size_t limit);
 
 // The owner of the file itself (of a link, not of what it leads to), or of
 // the nearest folder above it that exists; none for a shared folder such as
