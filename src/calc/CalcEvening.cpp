@@ -63,13 +63,7 @@ std::string drinkName(const DrinkRequest &drink, const DrinkTable &drinks)
 evening::Evening eveningOf(const CalcRequest &request, const PerMilleModel &model,
                            const DrinkTable &drinks)
 {
-    evening::Evening kept;
-    kept.sex = model.Person().Sex;
-    kept.weight = model.Person().Weight;
-    kept.rules = model.Rules();
-    kept.startHour = model.TimeStart();
-    kept.peakMinutes = model.MaxAtMinutes();
-    kept.limit = model.LimitAt();
+    evening::Evening kept = evening::eveningOf(model);
     for (const DrinkRequest &drink : request.drinks)
         kept.drinks.push_back({resolveSlot(drink, model.TimeLabels()), drinkName(drink, drinks),
                                drink.litres, drink.strength});

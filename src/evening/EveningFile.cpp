@@ -256,6 +256,18 @@ std::optional<std::string> writableTarget(const std::string &path)
 
 } // namespace
 
+Evening eveningOf(const PerMilleModel &model)
+{
+    Evening kept;
+    kept.sex = model.Person().Sex;
+    kept.weight = model.Person().Weight;
+    kept.rules = model.Rules();
+    kept.startHour = model.TimeStart();
+    kept.peakMinutes = model.MaxAtMinutes();
+    kept.limit = model.LimitAt();
+    return kept;
+}
+
 std::string litresText(float litres)
 {
     std::array<char, 32> digits{};

@@ -52,6 +52,9 @@ struct Evening {
     bool operator==(const Evening &) const = default;
 };
 
+// The model's person, rules, start hour, peak delay and limit; no drinks.
+Evening eveningOf(const PerMilleModel &model);
+
 // The litres as the litres chooser writes them: a decimal comma, a whole
 // litre as "1,0".
 std::string litresText(float litres);

@@ -23,13 +23,7 @@ Session::Session(QObject *parent) : QObject(parent)
 
 evening::Evening Session::evening() const
 {
-    evening::Evening kept;
-    kept.sex = m_model.Person().Sex;
-    kept.weight = m_model.Person().Weight;
-    kept.rules = m_model.Rules();
-    kept.startHour = m_model.TimeStart();
-    kept.peakMinutes = m_model.MaxAtMinutes();
-    kept.limit = m_model.LimitAt();
+    evening::Evening kept = evening::eveningOf(m_model);
     for (const IntakeEntry &entry : m_intake)
         kept.drinks.push_back(
             {entry.Slot, drinkName(entry.DrinkText), entry.Litres, entry.Strength});
