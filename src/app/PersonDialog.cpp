@@ -80,6 +80,7 @@ PersonDialog::PersonDialog(const model::EstimateRules &rules, const TPerson &per
 void PersonDialog::createControls()
 {
     auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *rules = new QGroupBox(QStringLiteral("Körperwasser"), this);
     auto *rulesLayout = new QVBoxLayout(rules);
     for (std::size_t i = 0; i < ruleChoices.size(); ++i) {
