@@ -193,34 +193,72 @@ void Canvas::fillRect(int left, int top, int right, int bottom)
 
 // A run along a row starts or ends at column i where the row is covered
 // by column i or i - 1 but not both; those rows are found from the two
-// spans' ends, so the work follows the outline, not the area.
-void Canvas::fillColumns(int left, std::span<const ColumnSpan> columns)
+// spans' ends, so the work follows the outline, not the area. Rows with the
+// same runs, as above and below the columns, are filled as one block.
+void Canvas::fillRectWithColumns(int left, int top, int right, int bottom, int columnsLeft,
+                                 std::span<const ColumnSpan> columns, const QColor &columnColor)
 {
     if (m_image.isNull() || m_brushClear)
         return;
-    const int first = std::clamp(-left, 0, static_cast<int>(columns.size()));
-    const int last = std::clamp(width() - left, first, static_cast<int>(columns.size()));
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(right, width());
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min(bottom, height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const auto count = static_cast<qint64>(columns.size());
+    const auto first = static_cast<int>(std::clamp(qint64(x0) - columnsLeft, qint64(0), count));
+    const auto last = static_cast<int>(std::clamp(qint64(x1) - columnsLeft, qint64(first), count));
+    // Rows are counted from y0.
     auto clipped = [&](int i) {
         if (i < first || i >= last)
             return ColumnSpan{0, 0};
-        return ColumnSpan{std::max(columns[std::size_t(i)].top, 0),
-                          std::min(columns[std::size_t(i)].bottom, height())};
+        const ColumnSpan span = columns[std::size_t(i)];
+        return ColumnSpan{std::max(span.top, y0) - y0, std::min(span.bottom, y1) - y0};
     };
+    const int rows = y1 - y0;
     // Each row's edges in one array, counted first: they come column by
     // column, so every row's edges are in order.
-    std::vector<int> rowStart(static_cast<std::size_t>(height()) + 1, 0);
+    std::vector<int> rowStart(static_cast<std::size_t>(rows) + 1, 0);
     for (int i = first; i <= last; ++i)
         differingRows(clipped(i - 1), clipped(i), [&](int y) { ++rowStart[std::size_t(y) + 1]; });
     std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
     std::vector<int> edges(static_cast<std::size_t>(rowStart.back()));
     std::vector<int> filled(rowStart.begin(), rowStart.end() - 1);
     for (int i = first; i <= last; ++i)
-        differingRows(clipped(i - 1), clipped(i),
-                      [&](int y) { edges[std::size_t(filled[std::size_t(y)]++)] = left + i; });
-    for (int y = 0; y < height(); ++y) {
-        for (int k = rowStart[std::size_t(y)]; k + 1 < rowStart[std::size_t(y) + 1]; k += 2)
-            fillBlock(edges[std::size_t(k)], y, edges[std::size_t(k) + 1], y + 1, m_brushColor);
+        differingRows(clipped(i - 1), clipped(i), [&](int y) {
+            edges[std::size_t(filled[std::size_t(y)]++)] = columnsLeft + i;
+        });
+    auto edgesOf = [&](int row) {
+        return std::span<const int>(edges).subspan(
+            std::size_t(rowStart[std::size_t(row)]),
+            std::size_t(rowStart[std::size_t(row) + 1] - rowStart[std::size_t(row)]));
+    };
+    const QRgb spanColor = opaque(columnColor);
+    int runTop = 0;
+    for (int row = 1; row <= rows; ++row) {
+        if (row < rows && std::ranges::equal(edgesOf(row), edgesOf(runTop)))
+            continue;
+        fillRows(x0, x1, y0 + runTop, y0 + row, edgesOf(runTop), spanColor);
+        runTop = row;
     }
+}
+
+// Rows top to bottom from x0 to x1, in the brush colour outside the edges'
+// runs and in the span colour within them.
+void Canvas::fillRows(int x0, int x1, int top, int bottom, std::span<const int> edges,
+                      QRgb spanColor)
+{
+    int x = x0;
+    bool inSpan = false;
+    for (const int edge : edges) {
+        if (edge > x)
+            fillBlock(x, top, edge, bottom, inSpan ? spanColor : m_brushColor);
+        x = edge;
+        inSpan = !inSpan;
+    }
+    if (x < x1)
+        fillBlock(x, top, x1, bottom, m_brushColor);
 }
 
 // The nearest device pixel edge; the last edge is the image's own.

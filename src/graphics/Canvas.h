@@ -57,9 +57,11 @@ public:
     void line(int x1, int y1, int x2, int y2);
 
     void fillRect(int left, int top, int right, int bottom);
-    // Fills a column for each span, the first at x = left, as fillRect does
-    // each, but row by row in runs across the columns.
-    void fillColumns(int left, std::span<const ColumnSpan> columns);
+    // Fills the rectangle as fillRect does, but within it a column for each
+    // span, the first at x = columnsLeft, in the column colour: row by row in
+    // runs, each pixel once.
+    void fillRectWithColumns(int left, int top, int right, int bottom, int columnsLeft,
+                             std::span<const ColumnSpan> columns, const QColor &columnColor);
 
     int textWidth(const QString &text) const;
     int textHeight() const;
@@ -76,6 +78,7 @@ private:
     // (right, bottom), right and bottom not included; the pixels lie on the
     // image.
     void fillBlock(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color);
+    void fillRows(int x0, int x1, int top, int bottom, std::span<const int> edges, QRgb spanColor);
     QPainter &devicePainter();
     QPainter &logicalPainter();
 

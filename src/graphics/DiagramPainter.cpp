@@ -81,8 +81,6 @@ public:
         m_canvas.setFont(m_look.Font);
         m_canvas.setFontColor(color(m_look.FontColor));
         drawBackground();
-        if (m_model.HasData() && m_model.BandShown())
-            drawBand();
         drawPerMilleAxis();
         drawTimeAxis();
         drawFrame();
@@ -96,7 +94,8 @@ public:
 
 private:
     // Each pixel is filled once: the back colour goes around the plot, in
-    // bands that cover the whole image when the plot is empty.
+    // bands that cover the whole image when the plot is empty, and the range
+    // is filled with the plot's background.
     void drawBackground()
     {
         const Layout &l = m_layout;
@@ -107,19 +106,21 @@ private:
         m_canvas.fillRect(0, PlotTop, PlotLeft, l.zeroY());
         m_canvas.fillRect(l.lastSlotX(), PlotTop, l.width, l.zeroY());
         m_canvas.setBrushColor(color(m_look.ScalaBackColor));
-        m_canvas.fillRect(PlotLeft, PlotTop, l.lastSlotX(), l.zeroY());
+        m_canvas.fillRectWithColumns(PlotLeft, PlotTop, l.lastSlotX(), l.zeroY(), PlotLeft,
+                                     bandColumns(), bandTint());
     }
 
     // The range between its two curves, column by column, in a light tint
-    // of the curve's colour; grid, axes and curve are drawn over it.
-    void drawBand()
+    // of the curve's colour; grid, axes and curve are drawn over it. None
+    // while it is not shown.
+    std::vector<graphics::ColumnSpan> bandColumns() const
     {
         const Layout &l = m_layout;
-        if (l.slotStep <= 0)
-            return;
+        std::vector<graphics::ColumnSpan> columns;
+        if (l.slotStep <= 0 || !m_model.HasData() || !m_model.BandShown())
+            return columns;
         const auto &low = m_model.BandLow().values;
         const auto &high = m_model.BandHigh().values;
-        std::vector<graphics::ColumnSpan> columns;
         columns.reserve(static_cast<std::size_t>(SlotIntervals * l.slotStep));
         for (int i = 0; i + 1 < PerMilleModel::SlotCount; ++i) {
             const std::array<qint64, 2> top{yOf(high[i]), yOf(high[i + 1])};
@@ -127,8 +128,7 @@ private:
             for (int dx = 0; dx < l.slotStep; ++dx)
                 columns.push_back(bandColumn(between(top, dx), between(bottom, dx)));
         }
-        m_canvas.setBrushColor(bandTint());
-        m_canvas.fillColumns(PlotLeft, columns);
+        return columns;
     }
 
     qint64 yOf(long double value) const

@@ -36,6 +36,17 @@ QList<QPoint> inkedPixels(const QImage &image)
     return points;
 }
 
+bool hasPixelOf(const QImage &image, QRgb color)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == color)
+                return true;
+        }
+    }
+    return false;
+}
+
 QList<QPoint> sortedByRow(QList<QPoint> points)
 {
     std::sort(points.begin(), points.end(),
@@ -236,18 +247,25 @@ void tst_Canvas::columnsFillAsEachColumnWould_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<int>("left");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("drawn");
 
-    QTest::newRow("1") << 1.0 << 3;
-    QTest::newRow("2, off the left edge") << 2.0 << -7;
-    QTest::newRow("1.5, off the right edge") << 1.5 << 20;
+    QTest::newRow("1") << 1.0 << 3 << QRect(0, 0, 32, 29) << true;
+    QTest::newRow("2, off the left edge") << 2.0 << -7 << QRect(-3, 2, 30, 40) << true;
+    QTest::newRow("1.5, off the right edge") << 1.5 << 20 << QRect(1, -4, 40, 30) << true;
+    QTest::newRow("1, columns beyond the area") << 1.0 << 3 << QRect(6, 5, 20, 20) << true;
+    QTest::newRow("2.5, area below the image") << 2.5 << 3 << QRect(0, 30, 32, 10) << false;
 }
 
 // Spans of every kind side by side: overlapping, touching, apart, empty,
-// reversed, above and below the image.
+// reversed, above and below the image; the area filled first, then each
+// column within it.
 void tst_Canvas::columnsFillAsEachColumnWould()
 {
     QFETCH(qreal, ratio);
     QFETCH(int, left);
+    QFETCH(QRect, area);
+    QFETCH(bool, drawn);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> row(-8, 36);
     std::vector<graphics::ColumnSpan> columns;
@@ -258,18 +276,26 @@ void tst_Canvas::columnsFillAsEachColumnWould()
     QImage byColumn = whiteImage(deviceSize.width(), deviceSize.height());
     byColumn.setDevicePixelRatio(ratio);
     QImage together = byColumn.copy();
+    const QRect end = area.adjusted(0, 0, 1, 1);
 
     {
         Canvas canvas(byColumn);
+        canvas.setBrushColor(Ink);
+        canvas.fillRect(area.left(), area.top(), end.right(), end.bottom());
         canvas.setBrushColor(Fill);
-        for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-            canvas.fillRect(left + i, columns[i].top, left + i + 1, columns[i].bottom);
+        for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+            const int x = left + i;
+            if (x >= area.left() && x < end.right())
+                canvas.fillRect(x, std::max(columns[i].top, area.top()), x + 1,
+                                std::min(columns[i].bottom, end.bottom()));
+        }
     }
     Canvas canvas(together);
-    canvas.setBrushColor(Fill);
-    canvas.fillColumns(left, columns);
+    canvas.setBrushColor(Ink);
+    canvas.fillRectWithColumns(area.left(), area.top(), end.right(), end.bottom(), left, columns,
+                               QColor::fromRgb(Fill));
 
-    QVERIFY(inkedPixels(byColumn).size() > 20);
+    QCOMPARE(hasPixelOf(byColumn, Ink) && hasPixelOf(byColumn, Fill), drawn);
     QCOMPARE(together, byColumn);
 }
 
