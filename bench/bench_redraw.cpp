@@ -210,6 +210,13 @@ void BM_BarePainter(benchmark::State &state)
     drawEachIteration(state, [&](QImage &bitmap) { paintBare(bitmap, scene); });
 }
 
+// A bitmap filled once and nothing drawn on it: on a fresh bitmap, what no
+// drawing of the picture can go below.
+void BM_FillOnce(benchmark::State &state)
+{
+    drawEachIteration(state, [](QImage &bitmap) { bitmap.fill(QColor(240, 240, 240)); });
+}
+
 // The initial size; the largest zoom whose window fits a 1920-pixel screen
 // (zoom in goes on while the screen is wider than the window plus one step,
 // so the window ends at 442 + 15 * 96 = 1882 pixels); and the largest
@@ -231,15 +238,34 @@ std::vector<std::vector<std::int64_t>> allCases()
     return cases;
 }
 
-void registerCases(benchmark::internal::Benchmark *benchmark)
+std::vector<std::vector<std::int64_t>> casesWithoutBand()
 {
-    for (const auto &arguments : allCases())
+    auto cases = allCases();
+    std::erase_if(cases, [](const auto &arguments) { return arguments[4] != 0; });
+    return cases;
+}
+
+void registerArguments(benchmark::internal::Benchmark *benchmark,
+                       const std::vector<std::vector<std::int64_t>> &cases)
+{
+    for (const auto &arguments : cases)
         benchmark->Args(arguments);
     benchmark->ArgNames({"w", "h", "ratio", "fresh", "band"})->Unit(benchmark::kMicrosecond);
 }
 
+void registerCases(benchmark::internal::Benchmark *benchmark)
+{
+    registerArguments(benchmark, allCases());
+}
+
+void registerFillCases(benchmark::internal::Benchmark *benchmark)
+{
+    registerArguments(benchmark, casesWithoutBand());
+}
+
 BENCHMARK(BM_Redraw)->Apply(registerCases);
 BENCHMARK(BM_BarePainter)->Apply(registerCases);
+BENCHMARK(BM_FillOnce)->Apply(registerFillCases);
 
 std::string caseName(const char *function, const std::vector<std::int64_t> &arguments)
 {
@@ -270,6 +296,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto &arguments : allCases())
         reporter.printRatio(caseName("BM_Redraw", arguments),
+                            caseName("BM_BarePainter", arguments));
+    for (const auto &arguments : casesWithoutBand())
+        reporter.printRatio(caseName("BM_FillOnce", arguments),
                             caseName("BM_BarePainter", arguments));
     benchmark::Shutdown();
     return 0;
