@@ -194,6 +194,13 @@ void TfrmMain::setShortcuts()
     mEnde->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     mPerson->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     mAusfuehren->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // Qt keeps this window's shortcuts live while its tool window, the
+    // diagram, is active. There the copy key is the diagram's own, and
+    // Enter must not add a drink.
+    for (QAction *command : {mKopieren, mAusfuehren}) {
+        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(command);
+    }
     // Only while the drinks grid has the focus, for its selected row.
     EintragLoeschen->setShortcut(Qt::Key_Delete);
     EintragLoeschen->setShortcutContext(Qt::WidgetShortcut);

@@ -220,6 +220,7 @@ private Q_SLOTS:
     void wheelStepsAndKeepsTheFocus();
     void copyKeyCopiesTheTable_data();
     void copyKeyCopiesTheTable();
+    void keysInTheDiagramWindowLeaveTheMainWindowAlone();
     void mouseChoiceInAListOpenedByKeyboard();
     void returnInAnOpenListOnlyChooses();
     void startsOnTheFirstInput();
@@ -862,6 +863,37 @@ void TestMainWindow::copyKeyCopiesTheTable()
     const QStringList values = program.tableTexts();
     for (int row = 1; row <= PerMilleModel::SlotCount; ++row)
         QCOMPARE(lines.at(row).section(u'\t', 1), values.at(row - 1).trimmed());
+}
+
+// The diagram window is a tool window of the main one, whose keys stay
+// live there too: copy must copy the diagram, and Enter must add no drink.
+void TestMainWindow::keysInTheDiagramWindowLeaveTheMainWindowAlone()
+{
+    Program program;
+    program.show();
+    program.addDrink(0, 9, 0);
+    program.diag.show();
+    program.diag.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &program.diag);
+    program.model().setFocus(Qt::TabFocusReason);
+    QGuiApplication::clipboard()->clear();
+    const int rows = program.ui.gGetraenk->RowCount();
+
+    QTest::keySequence(&program.diag, QKeySequence::Copy);
+    QTest::keyClick(&program.model(), Qt::Key_Return);
+    QTest::keyClick(&program.model(), Qt::Key_Enter);
+
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), program.model().size());
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    QCOMPARE(program.ui.gGetraenk->RowCount(), rows);
+
+    program.main.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &program.main);
+    program.ui.gZechwert->setFocus(Qt::TabFocusReason);
+    QTest::keySequence(&program.main, QKeySequence::Copy);
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Uhrzeit\tZechwert")));
+    QTest::keyClick(program.ui.gZechwert, Qt::Key_Return);
+    QCOMPARE(program.ui.gGetraenk->RowCount(), rows + 1);
 }
 
 // The list tells the mouse from the keys, whatever opened it.
