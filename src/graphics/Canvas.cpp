@@ -105,6 +105,11 @@ Canvas::Canvas(QImage &image) : m_image(image), m_metrics(m_font)
     setFont(QFont());
 }
 
+Canvas::~Canvas()
+{
+    flushFills();
+}
+
 void Canvas::setBrushColor(const QColor &color)
 {
     m_brushColor = opaque(color);
@@ -278,7 +283,27 @@ void Canvas::fillBlock(qint64 left, qint64 top, qint64 right, qint64 bottom, QRg
                               static_cast<int>(toDevice(bottom) - deviceTop)) &
                         m_deviceRect;
     if (!block.isEmpty())
-        devicePainter().fillRect(block, QColor::fromRgb(color));
+        queueFill(block, color);
+}
+
+void Canvas::queueFill(const QRect &block, QRgb color)
+{
+    if (!m_pendingFills.empty() && color != m_pendingColor)
+        flushFills();
+    m_pendingColor = color;
+    m_pendingFills.push_back(block);
+}
+
+// A painter without pen, on the raster engine without antialiasing, fills
+// each rectangle's pixels exactly, as fillRect does, at less cost per call.
+void Canvas::flushFills()
+{
+    if (m_pendingFills.empty())
+        return;
+    QPainter &painter = devicePainter();
+    painter.setBrush(QColor::fromRgb(m_pendingColor));
+    painter.drawRects(m_pendingFills.data(), static_cast<int>(m_pendingFills.size()));
+    m_pendingFills.clear();
 }
 
 // Begun with the first fill: bits() parts the image from any copy, as
@@ -289,6 +314,7 @@ QPainter &Canvas::devicePainter()
         m_device = QImage(m_image.bits(), m_image.width(), m_image.height(), m_image.bytesPerLine(),
                           m_image.format());
         m_devicePainter.begin(&m_device);
+        m_devicePainter.setPen(Qt::NoPen);
     }
     return m_devicePainter;
 }
@@ -320,6 +346,7 @@ void Canvas::textOut(int x, int y, const QString &text)
     // Measuring a text costs about as much as drawing it.
     if (!m_brushClear)
         fillRect(x, y, x + textWidth(text), y + textHeight());
+    flushFills();
     QPainter &painter = logicalPainter();
     painter.setPen(m_fontColor);
     painter.drawText(x, y + m_metrics.ascent(), text);
@@ -329,6 +356,7 @@ void Canvas::draw(int x, int y, const QImage &source)
 {
     if (m_image.isNull() || source.isNull())
         return;
+    flushFills();
     QPainter &painter = logicalPainter();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(x, y, source);

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <span>
+#include <vector>
 
 namespace graphics {
 
@@ -31,12 +32,14 @@ struct ColumnSpan {
 // block of device pixels under it, so lines stay where they are at ratio 1,
 // while text is drawn at the device's resolution.
 //
-// The canvas paints while it lives, through painters of its own: copy the
+// The canvas paints while it lives, through painters of its own, and holds
+// back fills of one colour to pass them on together: look at or copy the
 // image only after the canvas is gone.
 class Canvas {
 public:
     // Images that are not 32 bits per pixel are converted first.
     explicit Canvas(QImage &image);
+    ~Canvas();
     Canvas(const Canvas &) = delete;
     Canvas &operator=(const Canvas &) = delete;
 
@@ -79,6 +82,10 @@ private:
     // image.
     void fillBlock(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color);
     void fillRows(int x0, int x1, int top, int bottom, std::span<const int> edges, QRgb spanColor);
+    // Fills of one colour wait and go to the painter together, which keeps
+    // their order against fills of other colours, text and pictures.
+    void queueFill(const QRect &block, QRgb color);
+    void flushFills();
     QPainter &devicePainter();
     QPainter &logicalPainter();
 
@@ -90,6 +97,8 @@ private:
     // The image's pixels one to one, for the fills.
     QImage m_device;
     QPainter m_devicePainter;
+    std::vector<QRect> m_pendingFills;
+    QRgb m_pendingColor = 0;
     // For text and pictures, at the device pixel ratio.
     QPainter m_logicalPainter;
     int m_width = 0;

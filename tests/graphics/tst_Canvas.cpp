@@ -56,9 +56,11 @@ QList<QPoint> sortedByRow(QList<QPoint> points)
 
 QImage drawLine(QImage image, QPoint from, QPoint to)
 {
-    Canvas canvas(image);
-    canvas.setPenColor(Ink);
-    canvas.line(from.x(), from.y(), to.x(), to.y());
+    {
+        Canvas canvas(image);
+        canvas.setPenColor(Ink);
+        canvas.line(from.x(), from.y(), to.x(), to.y());
+    }
     return image;
 }
 
@@ -98,6 +100,7 @@ private Q_SLOTS:
     void scaledPixelsBecomeTheirDeviceBlocks_data();
     void scaledPixelsBecomeTheirDeviceBlocks();
     void fillLeavesOutRightAndBottom();
+    void laterDrawingCoversEarlier();
     void columnsFillAsEachColumnWould_data();
     void columnsFillAsEachColumnWould();
     void clearBrushFillsNothingUntilColourSet();
@@ -144,14 +147,16 @@ void tst_Canvas::lineCoversFirstPointNotLast()
 void tst_Canvas::lineToChainsFromPenPosition()
 {
     QImage image = whiteImage(10, 10);
-    Canvas canvas(image);
-    canvas.setPenColor(Ink);
+    {
+        Canvas canvas(image);
+        canvas.setPenColor(Ink);
 
-    canvas.moveTo(1, 1);
-    for (const QPoint corner : {QPoint(6, 1), QPoint(6, 4), QPoint(1, 4), QPoint(1, 1)})
-        canvas.lineTo(corner.x(), corner.y());
+        canvas.moveTo(1, 1);
+        for (const QPoint corner : {QPoint(6, 1), QPoint(6, 4), QPoint(1, 4), QPoint(1, 1)})
+            canvas.lineTo(corner.x(), corner.y());
 
-    QCOMPARE(canvas.penPos(), QPoint(1, 1));
+        QCOMPARE(canvas.penPos(), QPoint(1, 1));
+    }
     QList<QPoint> outline;
     for (int y = 1; y <= 4; ++y) {
         for (int x = 1; x <= 6; ++x) {
@@ -290,10 +295,12 @@ void tst_Canvas::columnsFillAsEachColumnWould()
                                 std::min(columns[i].bottom, end.bottom()));
         }
     }
-    Canvas canvas(together);
-    canvas.setBrushColor(Ink);
-    canvas.fillRectWithColumns(area.left(), area.top(), end.right(), end.bottom(), left, columns,
-                               QColor::fromRgb(Fill));
+    {
+        Canvas canvas(together);
+        canvas.setBrushColor(Ink);
+        canvas.fillRectWithColumns(area.left(), area.top(), end.right(), end.bottom(), left,
+                                   columns, QColor::fromRgb(Fill));
+    }
 
     QCOMPARE(hasPixelOf(byColumn, Ink) && hasPixelOf(byColumn, Fill), drawn);
     QCOMPARE(together, byColumn);
@@ -302,11 +309,13 @@ void tst_Canvas::columnsFillAsEachColumnWould()
 void tst_Canvas::fillLeavesOutRightAndBottom()
 {
     QImage image = whiteImage(8, 8);
-    Canvas canvas(image);
-    canvas.setBrushColor(Fill);
+    {
+        Canvas canvas(image);
+        canvas.setBrushColor(Fill);
 
-    canvas.fillRect(2, 3, 6, 5);
-    canvas.fillRect(-5, 7, 2, 100);
+        canvas.fillRect(2, 3, 6, 5);
+        canvas.fillRect(-5, 7, 2, 100);
+    }
 
     QList<QPoint> expected;
     for (int y = 3; y < 5; ++y) {
@@ -318,19 +327,47 @@ void tst_Canvas::fillLeavesOutRightAndBottom()
     QCOMPARE(image.pixel(2, 3), Fill);
 }
 
+// Fills of one colour go to the image together; across colours and
+// pictures the order of the calls holds.
+void tst_Canvas::laterDrawingCoversEarlier()
+{
+    const QRgb Green = qRgb(0, 160, 0);
+    QImage green(2, 2, QImage::Format_RGB32);
+    green.fill(Green);
+    QImage image = whiteImage(8, 8);
+    {
+        Canvas canvas(image);
+        canvas.setBrushColor(Fill);
+        canvas.fillRect(0, 0, 4, 4);
+        canvas.setBrushColor(Ink);
+        canvas.fillRect(1, 1, 5, 5);
+        canvas.draw(2, 2, green);
+        canvas.fillRect(3, 3, 6, 6);
+        canvas.setBrushColor(Fill);
+        canvas.fillRect(5, 5, 7, 7);
+    }
+    const QList<std::pair<QPoint, QRgb>> expected{{{0, 0}, Fill}, {{1, 1}, Ink},  {{2, 2}, Green},
+                                                  {{3, 3}, Ink},  {{4, 4}, Ink},  {{5, 5}, Fill},
+                                                  {{6, 6}, Fill}, {{7, 7}, White}};
+    for (const auto &[point, color] : expected)
+        QCOMPARE(image.pixel(point), color);
+}
+
 void tst_Canvas::clearBrushFillsNothingUntilColourSet()
 {
     QImage image = whiteImage(4, 4);
-    Canvas canvas(image);
-    canvas.setBrushColor(Fill);
-    canvas.setBrushClear();
+    {
+        Canvas canvas(image);
+        canvas.setBrushColor(Fill);
+        canvas.setBrushClear();
+        canvas.fillRect(0, 0, 4, 4);
+        canvas.fillRectWithColumns(0, 0, 4, 4, 0, std::vector<graphics::ColumnSpan>{{0, 4}}, Ink);
 
-    canvas.fillRect(0, 0, 4, 4);
-    QVERIFY(inkedPixels(image).isEmpty());
-
-    canvas.setBrushColor(Ink);
-    canvas.fillRect(0, 0, 4, 4);
-    QCOMPARE(image.pixel(3, 3), Ink);
+        canvas.setBrushColor(Ink);
+        canvas.fillRect(0, 0, 2, 2);
+    }
+    QCOMPARE(inkedPixels(image), QList<QPoint>({{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+    QCOMPARE(image.pixel(1, 1), Ink);
 }
 
 void tst_Canvas::textIsPlacedByTopLeftWithoutAntialiasing()
