@@ -14,6 +14,10 @@
 namespace graphics {
 namespace {
 
+// Rows of device pixels that a second pass over them still finds in the
+// cache.
+constexpr qreal CachedRows = 64;
+
 bool is32Bit(QImage::Format format)
 {
     return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
@@ -91,6 +95,34 @@ template <typename Visit> void differingRows(ColumnSpan a, ColumnSpan b, Visit v
 }
 
 } // namespace
+
+// Where each row's runs of column pixels start and end. The edges of all
+// rows share one array, counted first, then placed; they come column by
+// column, so every row's edges are in order.
+class Canvas::RowEdges {
+public:
+    explicit RowEdges(int rows) : m_start(static_cast<std::size_t>(rows) + 1, 0) {}
+    int size() const { return static_cast<int>(m_start.size()) - 1; }
+    void count(int row) { ++m_start[std::size_t(row) + 1]; }
+    void place()
+    {
+        std::partial_sum(m_start.begin(), m_start.end(), m_start.begin());
+        m_edges.resize(static_cast<std::size_t>(m_start.back()));
+        m_next.assign(m_start.begin(), m_start.end() - 1);
+    }
+    void add(int row, int x) { m_edges[std::size_t(m_next[std::size_t(row)]++)] = x; }
+    std::span<const int> of(int row) const
+    {
+        const auto from = std::size_t(m_start[std::size_t(row)]);
+        return std::span<const int>(m_edges).subspan(
+            from, std::size_t(m_start[std::size_t(row) + 1]) - from);
+    }
+
+private:
+    std::vector<int> m_start;
+    std::vector<int> m_edges;
+    std::vector<int> m_next;
+};
 
 Canvas::Canvas(QImage &image) : m_image(image), m_metrics(m_font)
 {
@@ -205,65 +237,66 @@ void Canvas::fillRectWithColumns(int left, int top, int right, int bottom, int c
 {
     if (m_image.isNull() || m_brushClear)
         return;
-    const int x0 = std::max(left, 0);
-    const int x1 = std::min(right, width());
-    const int y0 = std::max(top, 0);
-    const int y1 = std::min(bottom, height());
-    if (x0 >= x1 || y0 >= y1)
+    const RowBlock area{std::max(left, 0), std::max(top, 0), std::min(right, width()),
+                        std::min(bottom, height())};
+    if (area.left >= area.right || area.top >= area.bottom)
         return;
     const auto count = static_cast<qint64>(columns.size());
-    const auto first = static_cast<int>(std::clamp(qint64(x0) - columnsLeft, qint64(0), count));
-    const auto last = static_cast<int>(std::clamp(qint64(x1) - columnsLeft, qint64(first), count));
-    // Rows are counted from y0.
+    const auto first =
+        static_cast<int>(std::clamp(qint64(area.left) - columnsLeft, qint64(0), count));
+    const auto last =
+        static_cast<int>(std::clamp(qint64(area.right) - columnsLeft, qint64(first), count));
+    // Rows are counted from the area's top.
     auto clipped = [&](int i) {
         if (i < first || i >= last)
             return ColumnSpan{0, 0};
         const ColumnSpan span = columns[std::size_t(i)];
-        return ColumnSpan{std::max(span.top, y0) - y0, std::min(span.bottom, y1) - y0};
+        return ColumnSpan{std::max(span.top, area.top) - area.top,
+                          std::min(span.bottom, area.bottom) - area.top};
     };
-    const int rows = y1 - y0;
-    // Each row's edges in one array, counted first: they come column by
-    // column, so every row's edges are in order.
-    std::vector<int> rowStart(static_cast<std::size_t>(rows) + 1, 0);
+    RowEdges rows(area.bottom - area.top);
     for (int i = first; i <= last; ++i)
-        differingRows(clipped(i - 1), clipped(i), [&](int y) { ++rowStart[std::size_t(y) + 1]; });
-    std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
-    std::vector<int> edges(static_cast<std::size_t>(rowStart.back()));
-    std::vector<int> filled(rowStart.begin(), rowStart.end() - 1);
+        differingRows(clipped(i - 1), clipped(i), [&](int y) { rows.count(y); });
+    rows.place();
     for (int i = first; i <= last; ++i)
-        differingRows(clipped(i - 1), clipped(i), [&](int y) {
-            edges[std::size_t(filled[std::size_t(y)]++)] = columnsLeft + i;
-        });
-    auto edgesOf = [&](int row) {
-        return std::span<const int>(edges).subspan(
-            std::size_t(rowStart[std::size_t(row)]),
-            std::size_t(rowStart[std::size_t(row) + 1] - rowStart[std::size_t(row)]));
-    };
-    const QRgb spanColor = opaque(columnColor);
-    int runTop = 0;
-    for (int row = 1; row <= rows; ++row) {
-        if (row < rows && std::ranges::equal(edgesOf(row), edgesOf(runTop)))
-            continue;
-        fillRows(x0, x1, y0 + runTop, y0 + row, edgesOf(runTop), spanColor);
-        runTop = row;
-    }
+        differingRows(clipped(i - 1), clipped(i), [&](int y) { rows.add(y, columnsLeft + i); });
+    fillRowRuns(area, rows, opaque(columnColor));
 }
 
-// Rows top to bottom from x0 to x1, in the brush colour outside the edges'
-// runs and in the span colour within them.
-void Canvas::fillRows(int x0, int x1, int top, int bottom, std::span<const int> edges,
-                      QRgb spanColor)
+// Whole rows in the brush colour and their spans over them, a few rows at a
+// time, so that the second write finds them cached: fewer fills than leaving
+// the spans out, at no cost in memory traffic.
+void Canvas::fillRowRuns(const RowBlock &area, const RowEdges &rows, QRgb spanColor)
 {
-    int x = x0;
-    bool inSpan = false;
-    for (const int edge : edges) {
-        if (edge > x)
-            fillBlock(x, top, edge, bottom, inSpan ? spanColor : m_brushColor);
-        x = edge;
-        inSpan = !inSpan;
+    RowBlock whole{area.left, area.top, area.right, area.top};
+    std::vector<std::pair<RowBlock, std::span<const int>>> spans;
+    auto fillWhole = [&] {
+        fillBlock(whole.left, whole.top, whole.right, whole.bottom, m_brushColor);
+        for (const auto &[block, edges] : spans)
+            fillRows(block, edges, spanColor);
+        spans.clear();
+        whole.top = whole.bottom;
+    };
+    int runTop = 0;
+    for (int row = 1; row <= rows.size(); ++row) {
+        if (row < rows.size() && std::ranges::equal(rows.of(row), rows.of(runTop)))
+            continue;
+        spans.emplace_back(RowBlock{area.left, area.top + runTop, area.right, area.top + row},
+                           rows.of(runTop));
+        runTop = row;
+        whole.bottom = area.top + row;
+        if ((whole.bottom - whole.top) * m_scale >= CachedRows)
+            fillWhole();
     }
-    if (x < x1)
-        fillBlock(x, top, x1, bottom, m_brushColor);
+    if (whole.top < whole.bottom)
+        fillWhole();
+}
+
+// The rows' runs between each pair of edges.
+void Canvas::fillRows(const RowBlock &rows, std::span<const int> edges, QRgb color)
+{
+    for (std::size_t k = 0; k + 1 < edges.size(); k += 2)
+        fillBlock(edges[k], rows.top, edges[k + 1], rows.bottom, color);
 }
 
 // The nearest device pixel edge; the last edge is the image's own.

@@ -81,7 +81,17 @@ private:
     // (right, bottom), right and bottom not included; the pixels lie on the
     // image.
     void fillBlock(qint64 left, qint64 top, qint64 right, qint64 bottom, QRgb color);
-    void fillRows(int x0, int x1, int top, int bottom, std::span<const int> edges, QRgb spanColor);
+    // Rows from top to bottom, across from left to right; right and bottom
+    // not included.
+    struct RowBlock {
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+    class RowEdges;
+    void fillRowRuns(const RowBlock &area, const RowEdges &rows, QRgb spanColor);
+    void fillRows(const RowBlock &rows, std::span<const int> edges, QRgb color);
     // Fills of one colour wait and go to the painter together, which keeps
     // their order against fills of other colours, text and pictures.
     void queueFill(const QRect &block, QRgb color);

@@ -254,12 +254,16 @@ void tst_Canvas::columnsFillAsEachColumnWould_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<bool>("drawn");
+    QTest::addColumn<int>("height");
 
-    QTest::newRow("1") << 1.0 << 3 << QRect(0, 0, 32, 29) << true;
-    QTest::newRow("2, off the left edge") << 2.0 << -7 << QRect(-3, 2, 30, 40) << true;
-    QTest::newRow("1.5, off the right edge") << 1.5 << 20 << QRect(1, -4, 40, 30) << true;
-    QTest::newRow("1, columns beyond the area") << 1.0 << 3 << QRect(6, 5, 20, 20) << true;
-    QTest::newRow("2.5, area below the image") << 2.5 << 3 << QRect(0, 30, 32, 10) << false;
+    QTest::newRow("1") << 1.0 << 3 << QRect(0, 0, 32, 29) << true << 29;
+    QTest::newRow("2, off the left edge") << 2.0 << -7 << QRect(-3, 2, 30, 40) << true << 29;
+    QTest::newRow("1.5, off the right edge") << 1.5 << 20 << QRect(1, -4, 40, 30) << true << 29;
+    QTest::newRow("1, columns beyond the area") << 1.0 << 3 << QRect(6, 5, 20, 20) << true << 29;
+    QTest::newRow("2.5, area below the image") << 2.5 << 3 << QRect(0, 30, 32, 10) << false << 29;
+    // Rows are filled some dozens at a time.
+    QTest::newRow("1, many rows") << 1.0 << 3 << QRect(0, 0, 32, 400) << true << 300;
+    QTest::newRow("1.5, many rows") << 1.5 << -2 << QRect(2, 7, 32, 250) << true << 300;
 }
 
 // Spans of every kind side by side: overlapping, touching, apart, empty,
@@ -271,13 +275,14 @@ void tst_Canvas::columnsFillAsEachColumnWould()
     QFETCH(int, left);
     QFETCH(QRect, area);
     QFETCH(bool, drawn);
+    QFETCH(int, height);
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> row(-8, 36);
+    std::uniform_int_distribution<int> row(-8, height + 7);
     std::vector<graphics::ColumnSpan> columns;
     for (int i = 0; i < 30; ++i)
         columns.push_back({row(random), row(random)});
     columns.insert(columns.end(), {{4, 9}, {4, 9}, {9, 12}, {0, 0}, {-20, 50}, {-5, -1}, {30, 40}});
-    const QSize deviceSize = (QSizeF(32, 29) * ratio).toSize();
+    const QSize deviceSize = (QSizeF(32, height) * ratio).toSize();
     QImage byColumn = whiteImage(deviceSize.width(), deviceSize.height());
     byColumn.setDevicePixelRatio(ratio);
     QImage together = byColumn.copy();
