@@ -190,32 +190,31 @@ void parseDrink(CalcRequest &request, const std::string &value)
     request.drinks.push_back(drink);
 }
 
-void parsePng(CalcRequest &request, const std::string &value)
+std::string requiredFileName(const char *option, const std::string &value)
 {
     if (value.empty())
-        fail("--png", value, "ein Dateiname fehlt");
-    request.pngPath = value;
+        fail(option, value, "ein Dateiname fehlt");
+    return value;
+}
+
+void parsePng(CalcRequest &request, const std::string &value)
+{
+    request.pngPath = requiredFileName("--png", value);
 }
 
 void parsePdf(CalcRequest &request, const std::string &value)
 {
-    if (value.empty())
-        fail("--pdf", value, "ein Dateiname fehlt");
-    request.pdfPath = value;
+    request.pdfPath = requiredFileName("--pdf", value);
 }
 
 void parseEvening(CalcRequest &request, const std::string &value)
 {
-    if (value.empty())
-        fail("--abend", value, "ein Dateiname fehlt");
-    request.eveningPath = value;
+    request.eveningPath = requiredFileName("--abend", value);
 }
 
 void parseSaveEvening(CalcRequest &request, const std::string &value)
 {
-    if (value.empty())
-        fail("--save-abend", value, "ein Dateiname fehlt");
-    request.saveEveningPath = value;
+    request.saveEveningPath = requiredFileName("--save-abend", value);
 }
 
 void parsePaper(CalcRequest &request, const std::string &value)
