@@ -107,6 +107,9 @@ QStringList InstanceLock::candidateFolders()
 
 InstanceLock::InstanceLock(const QString &name)
 {
+    // Why the shared temporary folder could not serve; told only when no
+    // other folder does.
+    QString passedOver;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && !QDir::isAbsolutePath(runtime))
         addProblem(m_problem,
@@ -119,7 +122,7 @@ InstanceLock::InstanceLock(const QString &name)
             continue;
         // Anyone may take our name in the shared temporary folder; that is
         // worth a word only when no later folder serves instead.
-        QString &report = folder == sharedTempFolder() ? m_passedOver : m_problem;
+        QString &report = folder == sharedTempFolder() ? passedOver : m_problem;
         const QString problem = isRuntime ? QString() : createPrivateFolder(folder);
         if (!problem.isEmpty())
             addProblem(report, problem);
@@ -128,8 +131,8 @@ InstanceLock::InstanceLock(const QString &name)
     }
     if (m_state != State::TakenByOther)
         yieldToHolderElsewhere(folders, name);
-    if (m_state == State::Unavailable && !m_passedOver.isEmpty())
-        addProblem(m_problem, m_passedOver);
+    if (m_state == State::Unavailable && !passedOver.isEmpty())
+        addProblem(m_problem, passedOver);
 }
 
 // The runtime folder may appear while a first copy runs that chose another

@@ -62,9 +62,6 @@ private:
     int m_fd = -1;
     State m_state = State::Unavailable;
     QString m_problem;
-    // Why the shared temporary folder could not serve; told only when no
-    // other folder does.
-    QString m_passedOver;
     QString m_lockFile;
     QString m_folder;
 };
