@@ -156,14 +156,12 @@ void showInFront(QWidget *window)
 
 void showOwnedInFront(QWidget *window)
 {
-    if (!onXWayland()) {
-        showInFront(window);
-        return;
-    }
-    // The compositor keeps an owned window above its owner; weston 14's X
-    // window manager crashes when an X client raises such a window itself.
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
+    // The compositor keeps an owned window above its owner; weston 14's X
+    // window manager crashes when an X client raises such a window itself.
+    if (!onXWayland())
+        window->raise();
 }
 
 } // namespace desktop
