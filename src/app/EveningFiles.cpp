@@ -153,13 +153,16 @@ void EveningFiles::chooseAndOpen()
     if (path.isEmpty())
         return;
     rememberFolder(path);
-    open(path);
+    openFile(path);
 }
 
 bool EveningFiles::open(const QString &path)
 {
-    if (!mayLeave())
-        return false;
+    return mayLeave() && openFile(path);
+}
+
+bool EveningFiles::openFile(const QString &path)
+{
     const QString absolute = QFileInfo(path).absoluteFilePath();
     try {
         m_session.openEvening(evening::readFile(fileSystemPath(absolute)));

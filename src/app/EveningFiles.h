@@ -54,6 +54,8 @@ public:
 private:
     void createCommands(QMenu &menu);
     void chooseAndOpen();
+    // Opens without asking about unsaved changes.
+    bool openFile(const QString &path);
     bool writeTo(const QString &path);
     void remember(const QString &path);
     void rememberFolder(const QString &path);

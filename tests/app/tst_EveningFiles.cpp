@@ -278,6 +278,15 @@ void TestEveningFiles::openingAnotherEveningAsksFirst()
     QVERIFY(program.files.open(path("spaet.zechwert")));
     QVERIFY(evening::readFile(path("abend.zechwert").toStdString()) == changed);
     QVERIFY(program.session.evening() == lateEvening());
+
+    // The open command asks once, before its file dialog.
+    program.addDrink(0, 9, 5);
+    program.questions.clear();
+    program.answer = Answer::Discard;
+    program.chosenPath = path("abend.zechwert");
+    program.find<QAction>("mAbendOeffnen")->trigger();
+    QCOMPARE(program.questions, QStringList{QStringLiteral("spaet.zechwert")});
+    QCOMPARE(program.files.filePath(), path("abend.zechwert"));
 }
 
 void TestEveningFiles::recentEveningsNewestFirstAndKept()
