@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Errors.h"
+#include "evening/EveningFile.h"
 #include "model/PerMille.h"
 
 #include <cstdint>
@@ -18,11 +19,12 @@ public:
     using core::UserError::UserError;
 };
 
-// Ranges of the command line, beyond what the model itself accepts.
-constexpr int MinWeight = 40;
-constexpr int MaxWeight = 200;
-constexpr float MaxLitres = 10.0f;
-constexpr float MaxStrength = 100.0f;
+// Ranges of the command line, beyond what the model itself accepts: those
+// of an evening file, which the tool reads and writes too.
+using evening::MaxLitres;
+using evening::MaxStrength;
+using evening::MaxWeight;
+using evening::MinWeight;
 constexpr int MaxPictureSide = 5000;
 
 // One --drink as given. A time label can only be resolved once the start
