@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/CalcReport.h"
 
-#include "model/DiagramRounding.h"
+#include "evening/EveningFile.h"
 #include "model/PerMilleAnswer.h"
 #include "settings/StoredRules.h"
 #include "settings/StoredText.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -77,16 +76,6 @@ Json slotJson(const PerMilleModel &model, std::optional<int> slot)
     return Json(std::move(entry));
 }
 
-// The shortest decimal that reads back as the single, 0.8 for the limit 0,8.
-double shortestDecimal(float value)
-{
-    std::array<char, 32> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
-    double number = 0;
-    std::from_chars(text.data(), written.ptr, number);
-    return number;
-}
-
 std::string lowerCase(std::string name)
 {
     for (char &c : name)
@@ -105,10 +94,10 @@ Json settingsJson(const PerMilleModel &model)
     settings.emplace_back("elimination", rules.elimination / 100.0);
     settings.emplace_back("deficit", rules.deficit);
     settings.emplace_back("factor", static_cast<double>(model.Factor().r));
-    settings.emplace_back("sex", model.Person().Sex == TSex::Woman ? "Frau" : "Mann");
+    settings.emplace_back("sex", evening::sexName(model.Person().Sex));
     settings.emplace_back("weight", model.Person().Weight);
     settings.emplace_back("start", model.TimeStart());
-    settings.emplace_back("limit", shortestDecimal(model.LimitAt()));
+    settings.emplace_back("limit", evening::shortestDecimal(model.LimitAt()));
     return Json(std::move(settings));
 }
 

@@ -28,22 +28,6 @@ using Json = nlohmann::ordered_json;
     throw core::UserError(reason);
 }
 
-// The shortest text that reads back as the same single, as a double, so
-// that 0.33f is written as 0.33.
-double asWritten(float value)
-{
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    double written = 0;
-    std::from_chars(text.data(), end, written);
-    return written;
-}
-
-std::string sexName(TSex sex)
-{
-    return sex == TSex::Woman ? "Frau" : "Mann";
-}
-
 std::string slotTime(std::uint8_t startHour, std::uint8_t slot)
 {
     PerMilleModel model;
@@ -256,6 +240,20 @@ std::optional<std::string> writableTarget(const std::string &path)
 
 } // namespace
 
+double shortestDecimal(float value)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    double written = 0;
+    std::from_chars(text.data(), end, written);
+    return written;
+}
+
+std::string sexName(TSex sex)
+{
+    return sex == TSex::Woman ? "Frau" : "Mann";
+}
+
 Evening eveningOf(const PerMilleModel &model)
 {
     Evening kept;
@@ -284,8 +282,8 @@ std::string toText(const Evening &evening)
         drinks.push_back(Json{{"slot", drink.slot},
                               {"time", slotTime(evening.startHour, drink.slot)},
                               {"name", drink.name},
-                              {"litres", asWritten(drink.litres)},
-                              {"strength", asWritten(drink.strength)}});
+                              {"litres", shortestDecimal(drink.litres)},
+                              {"strength", shortestDecimal(drink.strength)}});
     const Json root{{"format", std::string(FormatName)},
                     {"version", FormatVersion},
                     {"sex", sexName(evening.sex)},
@@ -297,7 +295,7 @@ std::string toText(const Evening &evening)
                     {"deficit", evening.rules.deficit},
                     {"startHour", evening.startHour},
                     {"peakMinutes", evening.peakMinutes},
-                    {"limit", asWritten(evening.limit)},
+                    {"limit", shortestDecimal(evening.limit)},
                     {"drinks", drinks}};
     return root.dump(2) + '\n';
 }

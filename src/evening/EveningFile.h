@@ -27,6 +27,12 @@ inline constexpr float MaxLitres = 10.0f;
 inline constexpr float MaxStrength = 100.0f;
 inline constexpr std::size_t MaxNameUnits = 255;
 
+// The shortest decimal that reads back as the same single, as a double, so
+// that 0.33f is written as 0.33; also for the tool's JSON.
+double shortestDecimal(float value);
+// "Frau" or "Mann", as files and the tool's JSON name the sex.
+std::string sexName(TSex sex);
+
 // The strength is kept with every drink, so a file does not depend on the
 // drink table of whoever opens it.
 struct Drink {
