@@ -3,6 +3,7 @@
 
 #include "core/Errors.h"
 #include "core/SystemError.h"
+#include "core/TextRules.h"
 #include "core/Utf8.h"
 #include "store/StoreFile.h"
 
@@ -130,14 +131,6 @@ model::EstimateRules rulesOf(const Json &root)
     return rules;
 }
 
-std::size_t utf16Length(const std::string &text)
-{
-    std::size_t units = 0;
-    for (std::size_t index = 0; index < text.size();)
-        units += core::utf16Units(core::nextCodePoint(text, index));
-    return units;
-}
-
 bool hasControls(const std::string &text)
 {
     return std::any_of(text.begin(), text.end(),
@@ -150,7 +143,7 @@ std::string nameOf(const Json &drink, const std::string &where)
     if (!name.is_string())
         refuse(where + "„name“ muss ein Text sein");
     const std::string text = name.get<std::string>();
-    if (text.empty() || utf16Length(text) > MaxNameUnits || hasControls(text))
+    if (text.empty() || core::leftWhole(text, MaxNameUnits) != text || hasControls(text))
         refuse(where + "„name“ muss 1 bis 255 Zeichen ohne Steuerzeichen haben");
     return text;
 }
