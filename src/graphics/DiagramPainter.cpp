@@ -131,7 +131,8 @@ private:
         return columns;
     }
 
-    qint64 yOf(long double value) const
+    // Where the curve and the range's ends stand at a value.
+    int yOf(long double value) const
     {
         const Layout &l = m_layout;
         return roundToInt(static_cast<float>(l.zeroY() - value * 10 * l.tenthStep));
@@ -254,11 +255,8 @@ private:
         const auto &values = m_model.CurveValues();
         m_canvas.setPenColor(color(m_look.LineColor));
         m_canvas.moveTo(PlotLeft, l.zeroY());
-        for (int i = 0; i < PerMilleModel::SlotCount; ++i) {
-            const long double value = values[static_cast<std::size_t>(i)];
-            const auto y = static_cast<float>(l.zeroY() - value * 10 * l.tenthStep);
-            m_canvas.lineTo(PlotLeft + i * l.slotStep, roundToInt(y));
-        }
+        for (int i = 0; i < PerMilleModel::SlotCount; ++i)
+            m_canvas.lineTo(PlotLeft + i * l.slotStep, yOf(values[static_cast<std::size_t>(i)]));
         m_canvas.setPenColor(color(m_look.ScalaColor));
         m_canvas.line(PlotLeft, l.zeroY(), l.lastSlotX(), l.zeroY());
         m_canvas.setBrushColor(color(m_look.BackColor));
