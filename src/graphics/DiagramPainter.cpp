@@ -93,9 +93,9 @@ public:
     }
 
 private:
-    // Each pixel is filled once: the back colour goes around the plot, in
-    // bands that cover the whole image when the plot is empty, and the range
-    // is filled with the plot's background.
+    // The back colour goes around the plot, in bands that cover the whole
+    // image when the plot is empty; the range is filled together with the
+    // plot's background.
     void drawBackground()
     {
         const Layout &l = m_layout;
