@@ -268,35 +268,38 @@ void Canvas::fillRectWithColumns(int left, int top, int right, int bottom, int c
 // the spans out, at no cost in memory traffic.
 void Canvas::fillRowRuns(const RowBlock &area, const RowEdges &rows, QRgb spanColor)
 {
-    RowBlock whole{area.left, area.top, area.right, area.top};
-    std::vector<std::pair<RowBlock, std::span<const int>>> spans;
+    struct RowRun {
+        int top;
+        int bottom;
+        std::span<const int> edges;
+    };
+    std::vector<RowRun> runs;
+    int wholeTop = area.top;
     auto fillWhole = [&] {
-        fillBlock(whole.left, whole.top, whole.right, whole.bottom, m_brushColor);
-        for (const auto &[block, edges] : spans)
-            fillRows(block, edges, spanColor);
-        spans.clear();
-        whole.top = whole.bottom;
+        fillBlock(area.left, wholeTop, area.right, runs.back().bottom, m_brushColor);
+        for (const RowRun &run : runs)
+            fillRows(run.top, run.bottom, run.edges, spanColor);
+        wholeTop = runs.back().bottom;
+        runs.clear();
     };
     int runTop = 0;
     for (int row = 1; row <= rows.size(); ++row) {
         if (row < rows.size() && std::ranges::equal(rows.of(row), rows.of(runTop)))
             continue;
-        spans.emplace_back(RowBlock{area.left, area.top + runTop, area.right, area.top + row},
-                           rows.of(runTop));
+        runs.push_back({area.top + runTop, area.top + row, rows.of(runTop)});
         runTop = row;
-        whole.bottom = area.top + row;
-        if ((whole.bottom - whole.top) * m_scale >= CachedRows)
+        if ((area.top + row - wholeTop) * m_scale >= CachedRows)
             fillWhole();
     }
-    if (whole.top < whole.bottom)
+    if (!runs.empty())
         fillWhole();
 }
 
 // The rows' runs between each pair of edges.
-void Canvas::fillRows(const RowBlock &rows, std::span<const int> edges, QRgb color)
+void Canvas::fillRows(int top, int bottom, std::span<const int> edges, QRgb color)
 {
     for (std::size_t k = 0; k + 1 < edges.size(); k += 2)
-        fillBlock(edges[k], rows.top, edges[k + 1], rows.bottom, color);
+        fillBlock(edges[k], top, edges[k + 1], bottom, color);
 }
 
 // The nearest device pixel edge; the last edge is the image's own.

@@ -60,9 +60,9 @@ public:
     void line(int x1, int y1, int x2, int y2);
 
     void fillRect(int left, int top, int right, int bottom);
-    // Fills the rectangle as fillRect does, but within it a column for each
-    // span, the first at x = columnsLeft, in the column colour: row by row in
-    // runs, each pixel once.
+    // Fills the rectangle as fillRect does, and over it a column for each
+    // span, the first at x = columnsLeft, in the column colour, clipped to
+    // the rectangle: row by row in runs.
     void fillRectWithColumns(int left, int top, int right, int bottom, int columnsLeft,
                              std::span<const ColumnSpan> columns, const QColor &columnColor);
 
@@ -91,7 +91,7 @@ private:
     };
     class RowEdges;
     void fillRowRuns(const RowBlock &area, const RowEdges &rows, QRgb spanColor);
-    void fillRows(const RowBlock &rows, std::span<const int> edges, QRgb color);
+    void fillRows(int top, int bottom, std::span<const int> edges, QRgb color);
     // Fills of one colour wait and go to the painter together, which keeps
     // their order against fills of other colours, text and pictures.
     void queueFill(const QRect &block, QRgb color);
