@@ -21,11 +21,15 @@ namespace {
 
 QString strengthCaption(float strength)
 {
-    return QString::number(static_cast<double>(strength), 'f', 1).replace(u'.', u',') +
-           QStringLiteral(" % vol");
+    return strengthText(strength) + QStringLiteral(" % vol");
 }
 
 } // namespace
+
+QString strengthText(float strength)
+{
+    return QString::number(static_cast<double>(strength), 'f', 1).replace(u'.', u',');
+}
 
 QList<CatalogueDrink> readCatalogue(const QString &text)
 {

@@ -24,6 +24,9 @@ const QList<CatalogueDrink> &drinkCatalogue();
 // starts a comment; a line of another form is left out.
 QList<CatalogueDrink> readCatalogue(const QString &text);
 
+// A strength as the drink lists show it: one decimal, with a comma.
+QString strengthText(float strength);
+
 // "Aus Katalog": the catalogue in a list that a search field narrows, by
 // name or group and without regard to case. Enter, a double click or "OK"
 // takes the current drink.

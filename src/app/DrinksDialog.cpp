@@ -35,11 +35,6 @@ constexpr QChar Backspace(u'\b');
 
 // The grid shows strengths with a decimal comma whatever the user's number
 // settings.
-QString strengthText(float strength)
-{
-    return QString::number(double(strength), 'f', 1).replace(QChar(u'.'), DecimalComma);
-}
-
 // Reads only the grid's own form: digits with at most one decimal comma. A
 // period is refused rather than guessed at, since "1.000" is a thousand here.
 std::optional<float> readStrength(const QString &text)
