@@ -503,8 +503,9 @@ bool RegistryStore::commit()
     const std::optional<std::string> text = storedText();
     if (!text) {
         m_saveProblem = "Die Datei " + m_writePath +
-                        " wird nicht geschrieben: die Einstellungen wären größer als 4 MiB, "
-                        "und so große liest Zechwert nicht.";
+                        " wird nicht geschrieben: die Einstellungen wären größer als " +
+                        std::to_string(maxFileBytes / (1024 * 1024)) +
+                        " MiB, und so große liest Zechwert nicht.";
         return false;
     }
     const std::string folder = folderOf(m_writePath);
